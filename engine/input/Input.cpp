@@ -1,0 +1,187 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Screen.h"
+
+namespace {
+
+struct State {
+    // Fed between frames.
+    std::vector<Input::Event> pending;
+    // This frame.
+    std::array<bool, Input::kButtons> held{};
+    std::array<bool, Input::kButtons> down{};
+    std::array<bool, Input::kButtons> up{};
+    Vector2 pointer{0.f};
+    std::array<bool, static_cast<int>(KeyCode::Count)> keyHeld{};
+    std::array<bool, static_cast<int>(KeyCode::Count)> keyDown{};
+    std::array<bool, static_cast<int>(KeyCode::Count)> keyUp{};
+    std::vector<Touch> touches;
+    Vector3 acceleration{0.f, -1.f, 0.f};
+    float horizontal = 0.f;
+    bool spaceHoldsPointer = false;
+    Input::Listener listener = nullptr;
+    void* listenerUser = nullptr;
+};
+
+State& S() {
+    static State s = [] {
+        State st;
+        st.pending.reserve(64);
+        st.touches.reserve(Input::kMaxTouches);
+        return st;
+    }();
+    return s;
+}
+
+int KeyIndex(KeyCode k) { return std::clamp(static_cast<int>(k), 0, static_cast<int>(KeyCode::Count) - 1); }
+bool ValidButton(int b) { return b >= 0 && b < Input::kButtons; }
+
+void Queue(const Input::Event& e) {
+    auto& s = S();
+    s.pending.push_back(e);
+    if (s.listener) s.listener(e, s.listenerUser);
+}
+
+void PressPointer(State& s, int button, Vector2 pos) {
+    if (!ValidButton(button)) return;
+    s.pointer = pos;
+    if (!s.held[button]) s.down[button] = true;
+    s.held[button] = true;
+}
+
+void ReleasePointer(State& s, int button, Vector2 pos) {
+    if (!ValidButton(button)) return;
+    s.pointer = pos;
+    if (s.held[button]) s.up[button] = true;
+    s.held[button] = false;
+}
+
+Touch* FindTouch(State& s, int finger) {
+    for (auto& t : s.touches)
+        if (t.fingerId == finger) return &t;
+    return nullptr;
+}
+
+void ApplyTouch(State& s, int finger, TouchPhase phase, Vector2 pos) {
+    Touch* t = FindTouch(s, finger);
+    if (!t) {
+        if (phase != TouchPhase::Began || static_cast<int>(s.touches.size()) >= Input::kMaxTouches) return;
+        s.touches.push_back({finger, pos, Vector2(0.f), TouchPhase::Began});
+        return;
+    }
+    t->deltaPosition += pos - t->position;
+    t->position = pos;
+    // A touch that began this frame keeps Began so the game sees it even if it also moved.
+    if (t->phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled) t->phase = phase;
+}
+
+float RawHorizontal(const State& s) {
+    float v = 0.f;
+    if (s.keyHeld[KeyIndex(KeyCode::RightArrow)] || s.keyHeld[KeyIndex(KeyCode::D)]) v += 1.f;
+    if (s.keyHeld[KeyIndex(KeyCode::LeftArrow)] || s.keyHeld[KeyIndex(KeyCode::A)]) v -= 1.f;
+    return v;
+}
+
+}  // namespace
+
+bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b]; }
+Vector3 Input::mousePosition() { return Vector3(S().pointer, 0.f); }
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+const Touch& Input::GetTouch(int index) {
+    static const Touch none{};
+    auto& t = S().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : none;
+}
+
+Vector3 Input::acceleration() { return S().acceleration; }
+
+bool Input::GetKey(KeyCode k) { return S().keyHeld[KeyIndex(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return S().keyDown[KeyIndex(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return S().keyUp[KeyIndex(k)]; }
+
+float Input::GetAxis(std::string_view axis) { return axis == "Horizontal" ? S().horizontal : 0.f; }
+float Input::GetAxisRaw(std::string_view axis) { return axis == "Horizontal" ? RawHorizontal(S()) : 0.f; }
+
+void Input::FeedPointerDown(Vector2 p, int button) { Queue({Event::Kind::PointerDown, button, 0, Vector3(p, 0.f)}); }
+void Input::FeedPointerUp(Vector2 p, int button) { Queue({Event::Kind::PointerUp, button, 0, Vector3(p, 0.f)}); }
+void Input::FeedPointerMove(Vector2 p) { Queue({Event::Kind::PointerMove, 0, 0, Vector3(p, 0.f)}); }
+void Input::FeedKey(KeyCode key, bool isDown) { Queue({Event::Kind::Key, static_cast<int>(key), isDown ? 1 : 0, Vector3(0.f)}); }
+void Input::FeedTouch(int finger, TouchPhase phase, Vector2 p) {
+    Queue({Event::Kind::Touch, finger, static_cast<int>(phase), Vector3(p, 0.f)});
+}
+void Input::FeedAcceleration(Vector3 g) { Queue({Event::Kind::Acceleration, 0, 0, g}); }
+
+Vector2 Input::SpaceBarPointerPosition() { return {Screen::width * 0.5f, Screen::height * 0.1f}; }
+
+void Input::BeginFrame(float dt) {
+    auto& s = S();
+    s.down.fill(false);
+    s.up.fill(false);
+    s.keyDown.fill(false);
+    s.keyUp.fill(false);
+    // Ended touches are gone the frame after they were reported.
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vector2(0.f);
+    }
+
+    for (const Event& e : s.pending) {
+        const Vector2 p(e.v.x, e.v.y);
+        switch (e.kind) {
+            case Event::Kind::PointerDown: PressPointer(s, e.a, p); break;
+            case Event::Kind::PointerUp: ReleasePointer(s, e.a, p); break;
+            case Event::Kind::PointerMove: s.pointer = p; break;
+            case Event::Kind::Acceleration: s.acceleration = e.v; break;
+            case Event::Kind::Touch: ApplyTouch(s, e.a, static_cast<TouchPhase>(e.b), p); break;
+            case Event::Kind::Key: {
+                const int k = KeyIndex(static_cast<KeyCode>(e.a));
+                const bool isDown = e.b != 0;
+                if (isDown && !s.keyHeld[k]) s.keyDown[k] = true;
+                if (!isDown && s.keyHeld[k]) s.keyUp[k] = true;
+                s.keyHeld[k] = isDown;
+                // The space bar is a finger at the bottom centre, unless a real pointer is down.
+                if (static_cast<KeyCode>(e.a) == KeyCode::Space) {
+                    if (isDown && !s.held[0]) {
+                        s.spaceHoldsPointer = true;
+                        PressPointer(s, 0, SpaceBarPointerPosition());
+                    } else if (!isDown && s.spaceHoldsPointer) {
+                        s.spaceHoldsPointer = false;
+                        ReleasePointer(s, 0, SpaceBarPointerPosition());
+                    }
+                }
+                break;
+            }
+        }
+    }
+    s.pending.clear();
+
+    // Smoothing as desktop players expect: ease toward the keys, drop to zero on reversal.
+    const float target = RawHorizontal(s);
+    const float sensitivity = 3.f, gravity = 3.f;
+    if (target != 0.f && s.horizontal != 0.f && (target > 0.f) != (s.horizontal > 0.f)) s.horizontal = 0.f;
+    const float rate = target == 0.f ? gravity : sensitivity;
+    const float step = rate * std::max(0.f, dt);
+    if (s.horizontal < target) s.horizontal = std::min(target, s.horizontal + step);
+    else if (s.horizontal > target) s.horizontal = std::max(target, s.horizontal - step);
+}
+
+void Input::Reset() {
+    auto& s = S();
+    Listener l = s.listener;
+    void* u = s.listenerUser;
+    s = State{};
+    s.listener = l;
+    s.listenerUser = u;
+}
+
+void Input::SetListener(Listener listener, void* user) {
+    S().listener = listener;
+    S().listenerUser = user;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/MathTypes.h"
+#include "engine/render/Texture2D.h"
+
+enum class Shading { Lit, Unlit };
+enum class BlendMode { Opaque, Transparent, Additive };
+
+// Shared by renderers; changing a field changes every object that uses the material.
+class Material {
+public:
+    Material() = default;
+    explicit Material(std::string matName, Color c = Color::White()) : name(std::move(matName)), color(c) {}
+
+    std::string name;
+    Color color = Color::White();
+    Color emission = Color::Black();  // added after lighting, for glowing strips and lamps
+    std::shared_ptr<Texture2D> mainTexture;
+    Vector2 mainTextureOffset{0.f};
+    Vector2 mainTextureScale{1.f};
+    Shading shading = Shading::Lit;
+    BlendMode blend = BlendMode::Opaque;
+    bool useVertexColor = true;
+    bool receiveFog = true;
+    bool doubleSided = false;
+};
