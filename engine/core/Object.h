@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/MathTypes.h"
+
+class GameObject;
+class Component;
+class Transform;
+class Prefab;
+
+// Base of everything that lives in a scene. Objects are owned by the world; everyone else holds
+// weak handles (Ref) that read as null once the target has been destroyed.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    int GetInstanceID() const { return instanceId_; }
+
+    // Takes effect at the end of the frame (or `delay` seconds of scaled time later).
+    static void Destroy(GameObject* object, float delay = 0.f);
+    static void Destroy(Component* component, float delay = 0.f);
+    // Keeps a root object (and its children) alive across single scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+    static GameObject* Instantiate(const Prefab& prefab);
+    static GameObject* Instantiate(const Prefab& prefab, Transform* parent);
+    static GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent = nullptr);
+    // A copy of an object made from a template re-runs that template.
+    static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+
+    // Shared cell that handles read; cleared when the object dies.
+    const std::shared_ptr<Object*>& AliveCell() const { return cell_; }
+
+private:
+    std::shared_ptr<Object*> cell_;
+    int instanceId_;
+};
+
+// A weak handle: reads as null once the target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : cell_(p ? static_cast<const Object*>(p)->AliveCell() : nullptr), ptr_(p) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    T* get() const { return cell_ && *cell_ ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    void reset() {
+        cell_.reset();
+        ptr_ = nullptr;
+    }
+
+private:
+    std::shared_ptr<Object*> cell_;
+    T* ptr_ = nullptr;
+};

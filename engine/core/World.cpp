@@ -1,0 +1,538 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace {
+std::vector<EngineSystem*>& Systems() {
+    static std::vector<EngineSystem*> systems;
+    return systems;
+}
+int64_t gRoutinePass = 0;
+int gConstructionDepth = 0;
+std::vector<GameObject*> gConstructed;
+constexpr int kUntitledScene = 1;
+}  // namespace
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+int64_t World::CurrentRoutinePass() { return gRoutinePass; }
+
+World::World() {
+    scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});
+    scenes_.push_back({kUntitledScene, "", -1});
+    activeScene_ = kUntitledScene;
+    nextSceneHandle_ = kUntitledScene + 1;
+    objects_.reserve(1024);
+    components_.reserve(1024);
+    pendingStart_.reserve(256);
+    routines_.reserve(64);
+    invokes_.reserve(32);
+    destroys_.reserve(64);
+}
+
+void World::RegisterSystem(EngineSystem* system) {
+    auto& s = Systems();
+    if (std::find(s.begin(), s.end(), system) != s.end()) return;
+    s.push_back(system);
+    std::stable_sort(s.begin(), s.end(), [](EngineSystem* a, EngineSystem* b) { return a->order < b->order; });
+}
+
+void World::UnregisterSystem(EngineSystem* system) { std::erase(Systems(), system); }
+
+// ---------------------------------------------------------------------------------------------
+// Objects and components
+
+GameObject* World::NewObject(std::string name) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+    GameObject* go = objects_.back().get();
+    go->sceneHandle_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
+    if (gConstructionDepth > 0) {
+        go->constructing_ = true;
+        go->activeInHierarchy_ = false;
+        gConstructed.push_back(go);
+    }
+    return go;
+}
+
+void World::BuildFromPrefab(GameObject* root, const Prefab& prefab) {
+    root->prefab_ = prefab;
+    if (!root->constructing_) {
+        root->constructing_ = true;
+        root->activeInHierarchy_ = false;
+        gConstructed.push_back(root);
+    }
+    ++gConstructionDepth;
+    prefab.Build(*root);
+    if (--gConstructionDepth > 0) return;
+    // The whole hierarchy exists now: wake it, top-down.
+    std::vector<GameObject*> built;
+    built.swap(gConstructed);
+    for (GameObject* go : built) go->constructing_ = false;
+    for (GameObject* go : built) {
+        Transform* p = go->transform()->parent();
+        const bool parentBuiltToo = p && p->gameObject()->activeInHierarchy_ == false &&
+                                    std::find(built.begin(), built.end(), p->gameObject()) != built.end();
+        if (parentBuiltToo) continue;
+        go->activeInHierarchy_ = false;
+        go->RefreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
+    }
+}
+
+void World::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+}
+
+void World::Wake(Component* c) {
+    if (c->destroyPending_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->enabled_ && !c->enabledCalled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void World::Deactivated(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    StopRoutines(c);
+}
+
+void World::ForEachComponent(const std::function<void(Component&)>& fn) {
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
+        if (Component* c = components_[i]; c && !c->destroyPending_) fn(*c);
+}
+
+void World::MarkDontDestroyOnLoad(GameObject* go) {
+    Transform* root = go->transform()->root();
+    if (root != go->transform()) Debug::LogWarning("DontDestroyOnLoad only works for root objects; keeping its root '" + root->gameObject()->name + "'");
+    root->gameObject()->sceneHandle_ = kDontDestroyOnLoadScene;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::Frame(float realDeltaSeconds) {
+    const float dt = std::clamp(realDeltaSeconds, 0.f, Time::maximumDeltaTime);
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = dt;
+    Time::unscaledTimeAsDouble += dt;
+    Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
+    Time::realtimeSinceStartup += realDeltaSeconds;
+    Time::deltaTime = dt * std::max(0.f, Time::timeScale);
+    Time::timeAsDouble += Time::deltaTime;
+    Time::time = static_cast<float>(Time::timeAsDouble);
+
+    Input::BeginFrame(dt);
+    StartPass();
+
+    fixedAccumulator_ += Time::deltaTime;
+    const double step = Time::fixedDeltaTime;
+    while (step > 0 && fixedAccumulator_ + 1e-9 >= step) {
+        fixedAccumulator_ -= step;
+        FixedStep();
+    }
+
+    StartPass();
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->Update();
+    }
+    ResumeRoutines(RoutineState::Wait::Run);
+    RunInvokes();
+    for (EngineSystem* s : Systems()) s->AfterUpdate();
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->LateUpdate();
+    }
+    for (EngineSystem* s : Systems()) s->AfterLateUpdate();
+    ResumeRoutines(RoutineState::Wait::EndOfFrame);
+    ProcessDestroys(false);
+    ProcessSceneLoads();
+    Compact();
+}
+
+void World::StartPass() {
+    bool any = false;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || c->started_ || c->destroyPending_ || !c->awoken_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+            continue;
+        c->started_ = true;
+        any = true;
+        c->Start();
+    }
+    if (any) std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
+}
+
+void World::FixedStep() {
+    const float frameDelta = Time::deltaTime;
+    Time::inFixedTimeStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->FixedUpdate();
+    }
+    for (EngineSystem* s : Systems()) s->PhysicsStep(Time::fixedDeltaTime);
+    ResumeRoutines(RoutineState::Wait::FixedUpdate);
+    Time::fixedTime += Time::fixedDeltaTime;
+    Time::inFixedTimeStep = false;
+    Time::deltaTime = frameDelta;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines and delayed calls
+
+Coroutine World::StartRoutine(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (!owner || !owner->gameObject_ || !owner->gameObject_->activeInHierarchy_ || owner->destroyPending_) {
+        Debug::LogWarning("A routine could not start because its object is inactive");
+        h.destroy();
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->handle = h;
+    state->owner = owner;
+    h.promise().state = state.get();
+    routines_.push_back(state);
+    // Runs at once up to its first wait, as players' engines do.
+    Resume(state);
+    return Coroutine(state);
+}
+
+void World::KillRoutine(RoutineState& r) {
+    r.finished = true;
+    r.predicate = nullptr;
+    if (!r.running && r.handle) {
+        r.handle.destroy();
+        r.handle = nullptr;
+    }
+}
+
+void World::StopRoutine(const Coroutine& c) {
+    if (auto s = c.State().lock()) KillRoutine(*s);
+}
+
+void World::StopRoutines(Component* owner) {
+    for (auto& r : routines_)
+        if (r->owner == owner && !r->finished) KillRoutine(*r);
+}
+
+std::size_t World::RoutineCount() const {
+    std::size_t n = 0;
+    for (const auto& r : routines_) n += r->finished ? 0 : 1;
+    return n;
+}
+
+bool World::Ready(const RoutineState& r, RoutineState::Wait phase) const {
+    using W = RoutineState::Wait;
+    if (r.setInPass == gRoutinePass) return false;
+    if (phase == W::FixedUpdate) return r.wait == W::FixedUpdate;
+    if (phase == W::EndOfFrame) return r.wait == W::EndOfFrame;
+    if (r.waitFrame >= Time::frameCount) return false;
+    switch (r.wait) {
+        case W::Run:
+        case W::NextFrame: return true;
+        case W::Seconds: return Time::timeAsDouble + 1e-6 >= r.wakeAt;
+        case W::Realtime: return Time::unscaledTimeAsDouble + 1e-6 >= r.wakeAt;
+        case W::Until: return !r.predicate || r.predicate();
+        case W::While: return !r.predicate || !r.predicate();
+        case W::Other: {
+            auto o = r.other.lock();
+            return !o || o->finished;
+        }
+        default: return false;
+    }
+}
+
+void World::Resume(const std::shared_ptr<RoutineState>& r) {
+    ++routineDepth_;
+    r->running = true;
+    r->wait = RoutineState::Wait::Run;
+    r->handle.resume();
+    r->running = false;
+    --routineDepth_;
+    if (r->handle && (r->finished || r->handle.done())) {
+        r->finished = true;
+        r->handle.destroy();
+        r->handle = nullptr;
+        r->predicate = nullptr;
+    }
+}
+
+void World::ResumeRoutines(RoutineState::Wait phase) {
+    ++gRoutinePass;
+    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
+        RoutineState* r = routines_[i].get();
+        if (r->finished || r->running || !r->handle) continue;
+        if (!Ready(*r, phase)) continue;
+        std::shared_ptr<RoutineState> keep = routines_[i];
+        Resume(keep);
+    }
+}
+
+void World::AddInvoke(Component* owner, std::function<void()> fn, float delay, float period, std::string_view key) {
+    invokes_.push_back({owner, std::move(fn), std::string(key), Time::timeAsDouble + std::max(0.f, delay), period, false});
+}
+
+void World::CancelInvokes(Component* owner, std::string_view key, bool all) {
+    for (auto& inv : invokes_)
+        if (inv.owner == owner && (all || inv.key == key)) inv.cancelled = true;
+}
+
+bool World::IsInvoking(const Component* owner, std::string_view key, bool any) const {
+    for (const auto& inv : invokes_)
+        if (!inv.cancelled && inv.owner == owner && (any || inv.key == key)) return true;
+    return false;
+}
+
+void World::RunInvokes() {
+    for (std::size_t i = 0, n = invokes_.size(); i < n; ++i) {
+        if (invokes_[i].cancelled || Time::timeAsDouble + 1e-6 < invokes_[i].due) continue;
+        if (invokes_[i].period < 0.f) invokes_[i].cancelled = true;
+        else invokes_[i].due += std::max(invokes_[i].period, 1e-3f);
+        std::function<void()> fn = invokes_[i].fn;  // the list may grow during the call
+        fn();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void World::QueueDestroy(Object* target, bool isObject, float delay) {
+    for (const auto& d : destroys_)
+        if (d.target == target && !d.cell.expired() && *d.cell.lock()) return;
+    destroys_.push_back({target->AliveCell(), target, isObject, Time::timeAsDouble + std::max(0.f, delay)});
+}
+
+void World::ProcessDestroys(bool all) {
+    bool any = false;
+    for (std::size_t i = 0; i < destroys_.size(); ++i) {
+        auto cell = destroys_[i].cell.lock();
+        if (!cell || !*cell) {
+            any = true;
+            destroys_[i].target = nullptr;
+            continue;
+        }
+        if (!all && Time::timeAsDouble + 1e-6 < destroys_[i].due) continue;
+        Object* target = destroys_[i].target;
+        const bool isObject = destroys_[i].isObject;
+        destroys_[i].target = nullptr;
+        any = true;
+        if (isObject) DestroyNow(static_cast<GameObject*>(target));
+        else DestroyComponentNow(static_cast<Component*>(target));
+    }
+    if (any) std::erase_if(destroys_, [](const PendingDestroy& d) { return d.target == nullptr; });
+}
+
+void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+    out.push_back(go);
+    for (Transform* c : go->transform()->Children()) CollectSubtree(c->gameObject(), out);
+}
+
+void World::DestroyNow(GameObject* go) {
+    if (!go || go->destroyPending_) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(go, subtree);
+    // Disable top-down, then OnDestroy, then free bottom-up.
+    for (GameObject* g : subtree) {
+        if (g->activeInHierarchy_) {
+            g->activeInHierarchy_ = false;
+            for (auto& c : g->components_)
+                if (!c->isTransform_) Deactivated(c.get());
+        }
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) c->destroyPending_ = true;
+    }
+    for (GameObject* g : subtree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            StopRoutines(c);
+            CancelInvokes(c, {}, true);
+            if (c->awoken_ && !c->isTransform_) c->OnDestroy();
+        }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* g = *it;
+        for (auto& c : g->components_) {
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+            for (auto& inv : invokes_)
+                if (inv.owner == c.get()) inv.owner = nullptr;
+        }
+        for (auto& r : routines_)
+            for (auto& c : g->components_)
+                if (r->owner == c.get()) r->owner = nullptr;
+        g->transform()->SetParent(nullptr, false);
+        for (auto& o : objects_)
+            if (o.get() == g) {
+                o.reset();
+                break;
+            }
+    }
+    needsCompact_ = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (!go || c->destroyPending_ || c->isTransform_) return;
+    Deactivated(c);
+    c->destroyPending_ = true;
+    CancelInvokes(c, {}, true);
+    if (c->awoken_) c->OnDestroy();
+    for (auto& r : routines_)
+        if (r->owner == c) r->owner = nullptr;
+    for (auto& inv : invokes_)
+        if (inv.owner == c) inv.owner = nullptr;
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    auto& list = go->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+               list.end());
+    needsCompact_ = true;
+}
+
+void World::Compact() {
+    if (routineDepth_ == 0 && !routines_.empty()) {
+        std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& r) { return r->finished && !r->running; });
+    }
+    std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled; });
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+    std::erase(components_, nullptr);
+    std::erase(pendingStart_, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::RequestLoad(int buildIndex, LoadSceneMode mode) { pendingLoads_.push_back({buildIndex, mode, -1}); }
+void World::RequestUnload(int handle) { pendingLoads_.push_back({-1, LoadSceneMode::Additive, handle}); }
+
+Scene World::SceneOf(int handle) const {
+    for (const auto& s : scenes_)
+        if (s.handle == handle) return {s.handle, s.name, s.buildIndex};
+    return {};
+}
+
+Scene World::ActiveScene() const { return SceneOf(activeScene_); }
+
+bool World::SetActive(const Scene& s) {
+    if (!SceneOf(s.handle).IsValid() || s.handle == kDontDestroyOnLoadScene) return false;
+    activeScene_ = s.handle;
+    return true;
+}
+
+Scene World::SceneByName(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s.name == name && s.handle != kDontDestroyOnLoadScene) return {s.handle, s.name, s.buildIndex};
+    return {};
+}
+
+int World::LoadedSceneCount() const { return static_cast<int>(scenes_.size()) - 1; }
+
+void World::DestroyScene(int handle, bool everythingButKept) {
+    scratch_.clear();
+    for (const auto& o : objects_) {
+        if (!o || o->transform()->parent()) continue;
+        const bool kept = o->sceneHandle_ == kDontDestroyOnLoadScene;
+        if (everythingButKept ? !kept : o->sceneHandle_ == handle) scratch_.push_back(o.get());
+    }
+    std::vector<GameObject*> roots;
+    roots.swap(scratch_);
+    for (GameObject* go : roots) DestroyNow(go);
+    Compact();
+}
+
+void World::ProcessSceneLoads() {
+    if (pendingLoads_.empty()) return;
+    std::vector<PendingLoad> loads;
+    loads.swap(pendingLoads_);
+    for (const PendingLoad& load : loads) {
+        if (load.buildIndex < 0) {
+            const Scene gone = SceneOf(load.handle);
+            if (!gone.IsValid()) continue;
+            DestroyScene(load.handle, false);
+            std::erase_if(scenes_, [&](const LoadedScene& s) { return s.handle == load.handle; });
+            if (activeScene_ == load.handle) activeScene_ = scenes_.size() > 1 ? scenes_.back().handle : -1;
+            SceneManager::sceneUnloaded.Invoke(gone);
+            continue;
+        }
+        if (load.buildIndex >= static_cast<int>(buildList.size())) continue;
+        if (load.mode == LoadSceneMode::Single) {
+            std::vector<Scene> gone;
+            for (const auto& s : scenes_)
+                if (s.handle != kDontDestroyOnLoadScene) gone.push_back({s.handle, s.name, s.buildIndex});
+            DestroyScene(-1, true);
+            std::erase_if(scenes_, [](const LoadedScene& s) { return s.handle != kDontDestroyOnLoadScene; });
+            // Delayed destroys of the old scene's objects have nothing left to do.
+            std::erase_if(destroys_, [](const PendingDestroy& d) { return d.cell.expired() || !*d.cell.lock(); });
+            for (const Scene& s : gone) SceneManager::sceneUnloaded.Invoke(s);
+        }
+        const int handle = nextSceneHandle_++;
+        const BuildEntry entry = buildList[load.buildIndex];  // a builder may change the list
+        scenes_.push_back({handle, entry.name, load.buildIndex});
+        if (load.mode == LoadSceneMode::Single || activeScene_ < 0) activeScene_ = handle;
+        const int previousBuilding = buildingScene_;
+        buildingScene_ = handle;
+        if (entry.builder) entry.builder();
+        buildingScene_ = previousBuilding;
+        SceneManager::sceneLoaded.Invoke(Scene{handle, entry.name, load.buildIndex}, load.mode);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ending
+
+void World::Shutdown() {
+    Application::isQuitting = true;
+    ForEachComponent([](Component& c) { c.OnApplicationQuit(); });
+    Reset();
+}
+
+void World::Reset() {
+    pendingLoads_.clear();
+    // Destroy every root; OnDestroy runs for each awoken component.
+    for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
+        scratch_.clear();
+        for (const auto& o : objects_)
+            if (o && !o->transform()->parent()) scratch_.push_back(o.get());
+        std::vector<GameObject*> roots;
+        roots.swap(scratch_);
+        for (GameObject* go : roots) DestroyNow(go);
+        Compact();
+    }
+    for (auto& r : routines_) KillRoutine(*r);
+    routines_.clear();
+    invokes_.clear();
+    destroys_.clear();
+    pendingLoads_.clear();
+    pendingStart_.clear();
+    components_.clear();
+    scenes_.clear();
+    scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});
+    scenes_.push_back({kUntitledScene, "", -1});
+    activeScene_ = kUntitledScene;
+    buildingScene_ = -1;
+    nextSceneHandle_ = kUntitledScene + 1;
+    fixedAccumulator_ = 0;
+    gConstructionDepth = 0;
+    gConstructed.clear();
+    Time::Reset();
+    Input::Reset();
+    for (EngineSystem* s : Systems()) s->OnWorldReset();
+}

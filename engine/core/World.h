@@ -1,0 +1,155 @@
+#pragma once
+// The world runs the frame: it owns every object, calls the component hooks in order, and
+// drives routines, delayed calls, deferred destroys and scene loads.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+
+// A module that takes part in the frame (physics, tweens, audio, rendering).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}  // after FixedUpdate, inside each fixed step
+    virtual void AfterUpdate() {}                          // after routines: tweens
+    virtual void AfterLateUpdate() {}                      // render and audio
+    virtual void OnWorldReset() {}                         // everything was destroyed
+    int order = 0;                                         // lower runs first
+};
+
+class World {
+public:
+    static World& Get();
+    static int64_t CurrentRoutinePass();
+
+    // One frame of `realDeltaSeconds` of wall time (clamped to Time::maximumDeltaTime).
+    void Frame(float realDeltaSeconds);
+
+    // The application quits: OnApplicationQuit, then OnDisable / OnDestroy for every object.
+    void Shutdown();
+    // Destroys everything at once (with OnDestroy) and forgets scenes and time: a fresh world.
+    void Reset();
+
+    static void RegisterSystem(EngineSystem* system);
+    static void UnregisterSystem(EngineSystem* system);
+
+    // Observed by tests and benchmarks.
+    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t RoutineCount() const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    int currentBuildScene() const { return buildingScene_; }
+    // Every live behaviour (not transforms), safe while the callback creates objects.
+    void ForEachComponent(const std::function<void(Component&)>& fn);
+
+    // ---- used by the engine's own types ----
+    GameObject* NewObject(std::string name);
+    void RegisterComponent(Component* c);
+    void Wake(Component* c);  // Awake + OnEnable as the object's state allows
+    void Deactivated(Component* c);
+    void QueueDestroy(Object* target, bool isObject, float delay);
+    void MarkDontDestroyOnLoad(GameObject* go);
+    Coroutine StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const Coroutine& c);
+    void StopRoutines(Component* owner);
+    void AddInvoke(Component* owner, std::function<void()> fn, float delay, float period, std::string_view key);
+    void CancelInvokes(Component* owner, std::string_view key, bool all);
+    bool IsInvoking(const Component* owner, std::string_view key, bool any) const;
+    void RequestLoad(int buildIndex, LoadSceneMode mode);
+    void RequestUnload(int handle);
+    bool LoadPending() const { return !pendingLoads_.empty(); }
+    Scene ActiveScene() const;
+    bool SetActive(const Scene& s);
+    Scene SceneByName(std::string_view name) const;
+    int LoadedSceneCount() const;
+    Scene SceneOf(int handle) const;
+    void BuildFromPrefab(GameObject* root, const Prefab& prefab);
+
+    struct BuildEntry {
+        std::string name;
+        SceneManager::Builder builder;
+    };
+    std::vector<BuildEntry> buildList;
+    static constexpr int kDontDestroyOnLoadScene = 0;
+
+private:
+    World();
+    struct LoadedScene {
+        int handle;
+        std::string name;
+        int buildIndex;
+    };
+    struct Invocation {
+        Component* owner;
+        std::function<void()> fn;
+        std::string key;
+        double due;
+        float period;  // < 0 once only
+        bool cancelled;
+    };
+    struct PendingDestroy {
+        std::weak_ptr<Object*> cell;
+        Object* target;
+        bool isObject;
+        double due;
+    };
+    struct PendingLoad {
+        int buildIndex;  // -1: unload `handle`
+        LoadSceneMode mode;
+        int handle;
+    };
+
+    void StartPass();
+    void FixedStep();
+    void ResumeRoutines(RoutineState::Wait phase);
+    bool Ready(const RoutineState& r, RoutineState::Wait phase) const;
+    void Resume(const std::shared_ptr<RoutineState>& r);
+    void KillRoutine(RoutineState& r);
+    void RunInvokes();
+    void ProcessDestroys(bool all);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void Compact();
+    void ProcessSceneLoads();
+    void DestroyScene(int handle, bool everythingButKept);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // every behaviour, in creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<Invocation> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<LoadedScene> scenes_;
+    std::vector<GameObject*> scratch_;
+    int activeScene_ = -1;
+    int buildingScene_ = -1;
+    int nextSceneHandle_ = 1;
+    double fixedAccumulator_ = 0;
+    bool needsCompact_ = false;
+    int routineDepth_ = 0;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    for (const auto& go : World::Get().Objects()) {
+        if (!go || go->IsDestroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (const auto& go : World::Get().Objects()) {
+        if (!go || go->IsDestroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
