@@ -1,0 +1,26 @@
+# Two commands: `make run` and `make test`. Both install what is missing first.
+.PHONY: run test deps build build-asan
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run: build
+	./build/release/app/cornerline $(ARGS)
+
+test: build build-asan
+	ctest --test-dir build/release --output-on-failure -j $(JOBS) --timeout 300
+	$(SAN_ENV) ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j $(JOBS)
