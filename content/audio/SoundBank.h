@@ -1,0 +1,68 @@
+#pragma once
+// Every clip the game plays, synthesized at start-up. Effects are built when the bank is built;
+// the music loops (one per speed theme) are built on first request, or in the background after
+// Preload(), so start-up never waits for music it does not play yet.
+#include <array>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+class SoundBank {
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kThemeCount = 10;
+    static constexpr int kBeatsPerBar = 4;
+
+    // The sound manager's clip handle and the bank name it maps to.
+    struct EffectName {
+        std::string_view handle;
+        std::string_view name;
+    };
+    static std::span<const EffectName> Effects();
+
+    struct MusicTiming {
+        double bpm;                    // the exact tempo (the step is a whole number of samples)
+        std::size_t samplesPerBar;
+        int bars;
+    };
+    // Tempo and length of a theme's loop; `theme` is clamped like MusicLoop's.
+    static MusicTiming MusicTimingFor(int theme);
+
+    // The shared bank, built on first use (thread-safe).
+    static const SoundBank& Get();
+    // Starts building every music loop on a background thread (theme 0 first). Idempotent.
+    static void Preload();
+
+    SoundBank();
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
+
+    // An effect by bank name (e.g. "cone_hit"); nullptr for a name the bank does not know.
+    AudioClipPtr Clip(std::string_view name) const;
+    // The effect names, sorted.
+    std::vector<std::string> Names() const;
+    // The loop of a speed theme, named "music_theme_<n>". Themes past the last one get the last
+    // loop and negative ones the first, so the game never goes silent on an odd theme number.
+    // Waits only for this theme's loop when it is still being built.
+    AudioClipPtr MusicLoop(int theme) const;
+    void StartPreload() const;
+
+    // Renders one theme's loop from scratch (no caching); the bank and the benchmarks use it.
+    static AudioClipPtr BuildMusicLoop(int theme);
+
+private:
+    std::map<std::string, AudioClipPtr, std::less<>> effects_;
+    mutable std::array<std::once_flag, kThemeCount> musicOnce_;
+    mutable std::array<AudioClipPtr, kThemeCount> music_;
+    mutable std::once_flag preloadOnce_;
+    mutable std::thread preloader_;
+    mutable std::atomic<bool> stopping_{false};
+};
