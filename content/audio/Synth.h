@@ -142,7 +142,7 @@ std::vector<int16_t> ToPcm16(std::span<const float> buffer);
 
 enum class FilterType { None, LowPass, HighPass, BandPass };
 
-struct FilterSpec {
+struct FilterSettings {
     FilterType type = FilterType::None;
     float cutoff = 2000.f;
     float q = 0.707f;
@@ -153,7 +153,7 @@ struct Instrument {
     Wave wave = Wave::Square;
     float pulseWidth = 0.5f;
     Adsr env;
-    FilterSpec filter;
+    FilterSettings filter;
     float volume = 0.5f;
     float detuneCents = 0.f;   // a second oscillator this much sharp; 0 = single oscillator
     float vibratoHz = 0.f;
