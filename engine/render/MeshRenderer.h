@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+// Draws its object's MeshFilter mesh with a material.
+class MeshRenderer : public Component {
+public:
+    MeshRenderer();
+    ~MeshRenderer() override;
+
+    std::shared_ptr<Material> sharedMaterial;
+    // This renderer's own copy of the material (made on first use), as players' engines do.
+    Material* material();
+    void SetMaterial(std::shared_ptr<Material> m) { sharedMaterial = std::move(m); ownsCopy_ = false; }
+
+    static const std::vector<MeshRenderer*>& All();
+    MeshFilter* filter();
+
+private:
+    bool ownsCopy_ = false;
+    Ref<MeshFilter> filter_;
+};
