@@ -1,0 +1,50 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <regex>
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
+    CLI::App app{"Cornerline - a one-touch 3D driving game. Hold to drift, release to turn."};
+    app.set_version_flag("--version", "cornerline 0.1.0");
+    std::string size;
+    app.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
+    app.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
+    app.add_option("--data-dir", out.dataDir, "Folder for saved progress (default $XDG_DATA_HOME/cornerline)");
+    auto* seed = app.add_option("--seed", out.seed, "Seed for the random numbers (a run repeats exactly)");
+    app.add_flag("--headless", out.headless, "No window and no sound; print a summary when done");
+    app.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::Range(1, 100000000));
+    app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE and exit");
+    app.add_flag("--verbose", out.verbose, "Print the game's log lines");
+    app.add_option("--scene", out.scene, "Start in this scene");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "cornerline: %s\nRun 'cornerline --help' for the options.\n", e.what());
+        return 2;
+    }
+    out.seedGiven = seed->count() > 0;
+    if (!size.empty()) {
+        static const std::regex kSize(R"(^(\d{2,5})x(\d{2,5})$)");
+        std::smatch m;
+        if (!std::regex_match(size, m, kSize)) {
+            std::fprintf(stderr, "cornerline: --size wants WIDTHxHEIGHT, for example 540x960 (got '%s')\n", size.c_str());
+            return 2;
+        }
+        out.width = std::stoi(m[1]);
+        out.height = std::stoi(m[2]);
+        if (out.width < 64 || out.height < 64 || out.width > 16384 || out.height > 16384) {
+            std::fprintf(stderr, "cornerline: --size must be between 64x64 and 16384x16384\n");
+            return 2;
+        }
+    }
+    if (!out.screenshot.empty() && out.headless) {
+        std::fprintf(stderr, "cornerline: --screenshot needs a renderer; it cannot go with --headless\n");
+        return 2;
+    }
+    return std::nullopt;
+}

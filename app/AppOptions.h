@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string dataDir;  // empty: the user's data folder
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    bool headless = false;
+    int frames = 0;  // 0: run until quit (a window) or 600 (headless)
+    std::string screenshot;
+    bool verbose = false;
+    std::string scene;  // start in this scene instead of the first one
+};
+
+// Parses the command line. Returns an exit code when the program should stop (0 after --help,
+// 2 after a wrong argument, with the message printed), or nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+
+#include "app/AppOptions.h"
+
+namespace {
+std::optional<int> Parse(std::vector<std::string> args, AppOptions& out) {
+    args.insert(args.begin(), "cornerline");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+struct Run {
+    int code;
+    std::string out;
+};
+
+// Runs the real binary; arguments are fixed strings of the test, never outside input.
+Run RunGame(const std::string& args) {
+    const std::string cmd = std::string(CORNERLINE_BINARY) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+}  // namespace
+
+TEST(CommandLine, GoodOptionsAreRead) {
+    AppOptions o;
+    EXPECT_FALSE(Parse({"--size", "720x1280", "--seed", "42", "--frames", "10", "--headless", "--data-dir", "/tmp/x"}, o));
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.frames, 10);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+}
+
+TEST(CommandLine, WrongArgumentsExitWithTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--size", "big"}, {"--size", "10x10"}, {"--frames", "0"}, {"--frames", "many"},
+        {"--no-such-option"}, {"--seed"}, {"--headless", "--screenshot", "a.png"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        AppOptions o;
+        const auto rc = Parse(args, o);
+        ASSERT_TRUE(rc.has_value()) << args[0];
+        EXPECT_EQ(*rc, 2) << args[0];
+    }
+    AppOptions o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Parse({"--help"}, o), std::optional<int>(0));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("--screenshot"), std::string::npos);
+}
+
+TEST(HeadlessRun, PrintsOneLineOfJson) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cornerline-app-" + std::to_string(::getpid()));
+    const Run r = RunGame("--headless --frames 30 --seed 3 --data-dir " + dir.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["frames"], 30);
+    EXPECT_FALSE(j["scene"].get<std::string>().empty());
+    EXPECT_GT(j["draws"].get<int>(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(RunGame("--size nope").code, 2);
+}
