@@ -512,7 +512,7 @@ fs::path PlayerPrefs::Location() {
 }
 
 fs::path PlayerPrefs::DefaultDataDir() {
-    // The base directory spec says a relative XDG_DATA_HOME is to be ignored.
+    // The XDG base directory rules say a relative XDG_DATA_HOME is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "cornerline";
     std::string home;
