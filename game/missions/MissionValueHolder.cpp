@@ -1,0 +1,9 @@
+#include "game/missions/MissionValueHolder.h"
+
+Ref<MissionValueHolder> MissionValueHolder::instance;
+
+void MissionValueHolder::Awake() { instance = this; }
+
+void MissionValueHolder::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}

@@ -1,0 +1,3 @@
+#include "game/progression/PlayerSelectionData.h"
+
+int PlayerSelectionData::targetNumber = 0;

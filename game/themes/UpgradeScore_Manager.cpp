@@ -1,0 +1,43 @@
+#include "game/themes/UpgradeScore_Manager.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
+
+int UpgradeScore_Manager::stage_Index = -1;
+int UpgradeScore_Manager::upgrade_CurrentScore = -1;
+
+void UpgradeScore_Manager::Awake() {
+    bonusTextList.clear();
+    if (upgrade_CurrentScore == -1) upgrade_CurrentScore = PlayerPrefs::GetInt("upgrade_CurrentScore", 0);
+    if (stage_Index == -1) stage_Index = PlayerPrefs::GetInt("stage_Index", 1);
+}
+
+RectTransform* UpgradeScore_Manager::GetMovingText() { return bonusTextList.empty() ? nullptr : TakeItFromPool(); }
+
+RectTransform* UpgradeScore_Manager::TakeItFromPool() {
+    for (auto& item : bonusTextList) {
+        if (item && !item->activeSelf()) {
+            item->SetActive(true);
+            return item->GetComponent<RectTransform>();
+        }
+    }
+    return nullptr;
+}
+
+void UpgradeScore_Manager::DeActiveItem(GameObject* item) {
+    if (item) item->SetActive(false);
+}
+
+void UpgradeScore_Manager::RaiseStage() {
+    stage_Index = std::max(1, stage_Index + 1);
+    PlayerPrefs::SetInt("stage_Index", stage_Index);
+}
+
+void UpgradeScore_Manager::ResetStatics() {
+    stage_Index = -1;
+    upgrade_CurrentScore = -1;
+}

@@ -1,0 +1,4 @@
+#include "game/ui/MainScreen.h"
+
+bool MainScreen::isHelpShowOnce = false;
+bool MainScreen::IsStartFromMainScreen = false;

@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Prefab.h"
+#include "game/vehicle/CarInfo.h"
+
+class TrackManager;
+class Skidmark;
+class ParticleSystem;
+class Transform;
+class GameObject;
+
+enum class CarState { MoveForward = 0, Drifting = 1, none = 2, continueDrift = 3 };
+
+// The car: drives itself along the track's headings, drifts while the pointer is held and
+// completes the turn on release; reacts to the tagged volumes it meets.
+class CarController : public Component {
+public:
+    static Ref<CarController> instance;
+    static Ref<GameObject> car;         // the model made at start
+    static Ref<TrackManager> track;     // set by the track generator
+    static int direction;               // +1 right, -1 left
+
+    // Motion.
+    Ref<Transform> trans;
+    std::shared_ptr<CarInfo> carInfo = std::make_shared<CarInfo>();
+    CarState state = CarState::MoveForward;
+    Vector3 currDirection{0, 0, 1};
+    Vector3 nextDirection{0, 0, 1};
+    Quaternion targetBodyRotation{1, 0, 0, 0};
+    Quaternion targetFLRotation{1, 0, 0, 0};
+    Quaternion targetFRRotation{1, 0, 0, 0};
+    float carRotationSpeed = 360.f;
+    float currentSpeed = 0.f;
+    int START_SPEED = 30, MAX_SPEED = 100, SPEED_UP_VALUE = 5;
+    float driftTimeScale = 0.5f;
+    bool cornerPassed = true;
+    bool insideCorner = false;
+    bool isTouch_Release = false;
+    float roadCenter = 0.f;
+    bool hold_NotJustTap = false;
+    Coroutine tapDelayCoroutine;
+    bool isDrifting = false;
+    bool crashed = false;
+    Ref<Transform> FLWheel, FRWheel, RLWheel, RRWheel;
+    Ref<Transform> visualWheels[4];
+    std::vector<Ref<Skidmark>> skids;
+    std::vector<Ref<ParticleSystem>> smoke;
+    Prefab smokeParticle;
+    int perfectDriftCount = 0;
+
+    // Hold help.
+    int stopFlag = 0;
+    Ref<Transform> gamePlayAlert;
+
+    // Contacts, lives and crash.
+    Ref<GameObject> hitEffect;
+    Prefab Player_BlastEffect, barrel_BlastEffect, barricade_Explosion, crashBike;
+    int totalHitCount = 0;
+    bool collidedFlag = false;
+    bool die_Checker = false;
+    bool no_LifeDead = false;
+    bool only_Once_Flag = true;
+    bool tmp = true;
+    bool gameOver = false;
+    int RoadBlocker_Range_Direction = 1;
+    int PerfectlaneFlag = 0;
+    static bool mission_Accomplished;
+    static bool levelCompleted_Flag;
+    static int totalTurns;
+    static bool turnsFillBar;
+    static bool isContinue;
+    static Event<> OnContinueAfterRewarded;
+
+    static void ResetStatics();
+};
