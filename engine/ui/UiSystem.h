@@ -1,0 +1,79 @@
+#pragma once
+// The interface's part in the frame: keeps the canvases, lays them out, gathers the draw list
+// and the pointer targets, and routes pointer events. Game code uses Canvas and EventSystem.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderFrame.h"
+
+class Canvas;
+class Graphic;
+class RectTransform;
+
+class UiSystem : public EngineSystem {
+public:
+    static UiSystem& Get();
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+
+    // Lays out every drawn canvas and refreshes the pointer targets; fills `out` when given.
+    void Build(std::vector<UiCommand>* out);
+    // This frame's pointer routing (once per frame).
+    void ProcessEvents();
+    bool IsPointerOver(int pointerId);
+    bool IsPrimaryPointerOver();
+    GameObject* RaycastNow(Vector2 screenPoint);
+
+    void AfterUpdate() override;
+    void OnWorldReset() override;
+
+    std::size_t canvasCount() const { return canvases_.size(); }
+
+private:
+    UiSystem();
+
+    struct Target {
+        Graphic* graphic;
+        RectTransform* rect;
+    };
+    struct Pointer {
+        int id = 0;
+        bool active = false;
+        bool seen = false;  // routed at least once
+        bool pressed = false;
+        bool dragging = false;
+        bool over = false;
+        Vector2 position{0.f};
+        Vector2 lastPosition{0.f};
+        Vector2 pressPosition{0.f};
+        Ref<GameObject> press;
+        Ref<GameObject> enter;
+    };
+    struct PointerInput {
+        int id;
+        Vector2 position;
+        bool down, up, held, cancel;
+        GameObject* hit;      // widget under it
+        GameObject* handler;  // the object that takes its events
+    };
+
+    void Visit(RectTransform& rt, float alpha, bool interactable, bool blocks, bool receives, std::vector<UiCommand>* out);
+    void Emit(RectTransform& rt, Graphic& g, const Matrix4x4& m, float alpha, std::vector<UiCommand>& out);
+    GameObject* Raycast(Vector2 p) const;
+    Pointer* FindPointer(int id, bool create);
+    void Route(Pointer& st, const PointerInput& in);
+    void Cancel(Pointer& st);
+
+    std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> roots_;
+    std::vector<Target> targets_;
+    std::array<Pointer, 1 + Input::kMaxTouches> pointers_{};
+    std::array<PointerInput, 1 + Input::kMaxTouches> inputs_{};
+    int64_t processedFrame_ = -1;
+    bool registered_ = false;
+};
