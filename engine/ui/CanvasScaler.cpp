@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
 float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return std::max(1e-4f, scaleFactor);
     const float rw = std::max(1.f, referenceResolution.x), rh = std::max(1.f, referenceResolution.y);
@@ -17,4 +20,8 @@ float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const 
             return std::exp2(std::log2(kx) * (1.f - t) + std::log2(ky) * t);
         }
     }
+}
+
+void CanvasScaler::OnDisable() {
+    if (Canvas* canvas = GetComponent<Canvas>()) canvas->scaleFactor = 1.f;
 }

@@ -16,4 +16,7 @@ public:
     float scaleFactor = 1.f;         // for ConstantPixelSize
 
     float ComputeScaleFactor(int screenWidth, int screenHeight) const;
+
+    // Switched off, the canvas goes back to one pixel per unit.
+    void OnDisable() override;
 };

@@ -185,11 +185,13 @@ void UiSystem::Emit(RectTransform& rt, Graphic& g, const Matrix4x4& m, float alp
         cmd.uv.width = -cmd.uv.width;
     }
 
-    bool effectVisible = false;
+    // Effect colours go out in the graphic's terms: the renderer multiplies them by the
+    // command's alpha, which already holds the graphic's and the groups' alpha.
+    if (c.a <= 0.f) return;
     for (Shadow* fx : rt.linkedEffects()) {
         if (!fx->isActiveAndEnabled()) continue;
         Color ec = fx->effectColor;
-        ec.a *= (fx->useGraphicAlpha ? graphicAlpha : 1.f) * alpha;
+        if (!fx->useGraphicAlpha) ec.a *= graphicAlpha > 0.f ? 1.f / graphicAlpha : 0.f;
         const Vector2 d(fx->effectDistance.x * sx * (mirrored ? -1.f : 1.f), fx->effectDistance.y * sy);
         if (dynamic_cast<Outline*>(fx)) {
             if (cmd.outline) continue;
@@ -202,9 +204,7 @@ void UiSystem::Emit(RectTransform& rt, Graphic& g, const Matrix4x4& m, float alp
             cmd.shadowColor = ec;
             cmd.shadowDistance = d;
         }
-        effectVisible = effectVisible || ec.a > 0.f;
     }
-    if (c.a <= 0.f && !effectVisible) return;
     out.push_back(cmd);
 }
 
