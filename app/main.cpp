@@ -1,4 +1,5 @@
 // Cornerline: command line, back ends, the frame loop.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -12,8 +13,11 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderGather.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/gl/TextMeasure.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/openal/OpenAlDevice.h"
@@ -28,6 +32,7 @@ public:
     explicit RenderSystem(RenderBackend& backend) : backend_(backend) { order = 50; }
     void AfterLateUpdate() override {
         RenderGather::Gather(frame_, Screen::width, Screen::height);
+        Canvas::BuildDrawList(frame_.ui);
         backend_.Render(frame_);
     }
 
@@ -35,6 +40,12 @@ private:
     RenderBackend& backend_;
     RenderFrame frame_;
 };
+
+// Best-fit texts measure with the real font when there is one.
+Vector2 MeasureWithFont(std::string_view text, float size, bool bold, float lineSpacing) {
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
+}
 
 void StartGame(const AppOptions& opt) {
     Random::InitState(opt.seedGiven ? opt.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
@@ -93,6 +104,7 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
         std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer.LastError().c_str());
         return 1;
     }
+    Text::measure = &MeasureWithFont;
     std::unique_ptr<OpenAlDevice> al = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
     HeadlessAudioDevice silent;
     AudioSource::SetDevice(al ? static_cast<AudioDevice*>(al.get()) : &silent);

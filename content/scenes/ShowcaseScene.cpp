@@ -1,9 +1,13 @@
 #include "content/scenes/ShowcaseScene.h"
 
+#include "content/audio/SoundBank.h"
 #include "content/models/Models.h"
 #include "content/prefabs/ModelObject.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/ui/UiKit.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
@@ -65,7 +69,7 @@ void BuildRoad() {
     const float leg = kTile * (kLegTiles + 1);
     // Ground under everything.
     GameObject* ground = GameObject::Create("Ground");
-    AttachMesh(ground, MeshBuilder::Plane(400.f, 400.f, 0.f, Color::Bytes(96, 178, 72)), grass);
+    AttachMesh(ground, MeshBuilder::Plane(400.f, 400.f, 0.f, Color::Bytes(74, 142, 62)), grass);
     ground->transform()->SetPosition({leg * 0.5f, -0.12f, leg * 0.5f});
     static const Vector3 dirs[4] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
     static const Vector3 starts[4] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
@@ -89,6 +93,23 @@ void BuildRoad() {
     }
 }
 }  // namespace
+
+// A title and a button that plays the perfect-drift chime.
+void BuildShowcaseInterface() {
+    Canvas* canvas = UiKit::MakeCanvas("Interface");
+    Transform* root = canvas->transform();
+    UiKit::Label("Title", root, "CORNERLINE", 120, {0.5f, 1.f}, {0, -120}, {1000, 180});
+    UiKit::Label("Hint", root, "Hold to drift, release to turn", 52, {0.5f, 1.f}, {0, -260}, {1000, 90});
+    Image* face = UiKit::Panel("ChimeButton", root, Color::Bytes(60, 200, 110), {0.5f, 0.f}, {0, 160}, {520, 170});
+    UiKit::Label("ChimeLabel", face->transform(), "PLAY SOUND", 64, {0.5f, 0.5f}, {0, 0}, {520, 170});
+    auto* button = face->gameObject()->AddComponent<Button>();
+    button->targetGraphic = face;
+    auto* source = face->gameObject()->AddComponent<AudioSource>();
+    Ref<AudioSource> src = source;
+    button->onClick.Add([src] {
+        if (src) src->PlayOneShot(SoundBank::Get().Clip("perfect_drift"));
+    });
+}
 
 void BuildShowcaseScene() {
     RenderSettings::ambientSkyColor = Color::Bytes(170, 205, 255);
@@ -148,4 +169,6 @@ void BuildShowcaseScene() {
     cam->farClipPlane = 400.f;
     camObj->AddComponent<ShowcaseCamera>()->target = car->transform();
     camObj->transform()->SetPosition({0, 7, -9});
+
+    BuildShowcaseInterface();
 }
