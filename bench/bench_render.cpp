@@ -1,0 +1,282 @@
+// A rendered game-like frame at 540x960 on the offscreen driver (Mesa's llvmpipe here):
+// ~500 road tiles, buildings, a few cars, skid marks, smoke and interface text.
+// CL_BENCH_SCREENSHOT=file.png writes the benchmarked frame as a picture.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Screenshot.h"
+#include "platform/sdl/SdlWindow.h"
+
+// Counts the C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
+std::atomic<long> g_allocations{0};
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+std::unique_ptr<Mesh> Box(Vector3 size, Color color) {
+    auto m = std::make_unique<Mesh>("box");
+    const Vector3 h = size * 0.5f;
+    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& n : normals) {
+        const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+        const Vector3 v = glm::cross(n, u);
+        const Vector3 corners[4] = {n - u - v, n - u + v, n + u + v, n + u - v};
+        const auto base = static_cast<uint32_t>(m->vertices.size());
+        for (const Vector3& c : corners) {
+            Vertex vert;
+            vert.position = c * h;
+            vert.normal = n;
+            vert.color = color;
+            m->vertices.push_back(vert);
+        }
+        uint32_t tri[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        const Vector3 a = m->vertices[tri[0]].position, b = m->vertices[tri[1]].position, c = m->vertices[tri[2]].position;
+        if (glm::dot(glm::cross(b - a, c - a), n) < 0.f) {
+            std::swap(tri[1], tri[2]);
+            std::swap(tri[4], tri[5]);
+        }
+        m->indices.insert(m->indices.end(), tri, tri + 6);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
+Matrix4x4 Place(Vector3 p, float yaw = 0.f, Vector3 scale = Vector3(1.f)) {
+    return glm::scale(glm::rotate(glm::translate(Matrix4x4(1.f), p), glm::radians(yaw), Vector3(0, 1, 0)), scale);
+}
+
+// The scene the benchmarks draw: a winding road of tiles heading +z, buildings beside it.
+struct Scene {
+    std::unique_ptr<Mesh> tile = Box({7.2f, 0.4f, 10.5f}, Color(1, 1, 1));
+    std::unique_ptr<Mesh> stripe = Box({0.3f, 0.42f, 3.f}, Color(1, 1, 1));
+    std::unique_ptr<Mesh> building = Box({6.f, 14.f, 6.f}, Color(1, 1, 1));
+    std::unique_ptr<Mesh> carBody = Box({1.8f, 0.7f, 3.8f}, Color(1, 1, 1));
+    std::unique_ptr<Mesh> carCabin = Box({1.5f, 0.6f, 1.8f}, Color(0.9f, 0.9f, 1.f));
+    std::unique_ptr<Mesh> wheel = Box({0.35f, 0.7f, 0.7f}, Color(0.1f, 0.1f, 0.1f));
+    std::unique_ptr<Mesh> water = Box({2000.f, 0.1f, 6000.f}, Color(1, 1, 1));
+    Material road{"road", Color(0.32f, 0.34f, 0.4f)};
+    Material line{"line", Color(1.f, 1.f, 1.f)};
+    Material wall{"building", Color(0.95f, 0.6f, 0.45f)};
+    Material wall2{"building2", Color(0.5f, 0.75f, 0.9f)};
+    Material paint{"car", Color(0.95f, 0.2f, 0.25f)};
+    Material paint2{"car2", Color(1.f, 0.8f, 0.1f)};
+    Material sea{"water", Color(0.25f, 0.6f, 0.85f, 0.8f)};
+    Material skid{"skid", Color(0.05f, 0.05f, 0.05f, 0.6f)};
+    std::vector<std::string> texts{"1234", "BEST 9876", "Hold to drift", "x3 PERFECT"};
+    RenderFrame frame;
+
+    Scene() {
+        sea.blend = BlendMode::Transparent;
+        skid.blend = BlendMode::Transparent;
+        skid.shading = Shading::Unlit;
+        line.emission = Color(0.2f, 0.2f, 0.2f);
+        Build();
+    }
+
+    void Build() {
+        RenderFrame& f = frame;
+        f.Clear();
+        f.width = kWidth;
+        f.height = kHeight;
+        f.environment.ambientSky = Color(0.75f, 0.82f, 1.f);
+        f.environment.ambientEquator = Color(0.55f, 0.55f, 0.6f);
+        f.environment.ambientGround = Color(0.3f, 0.28f, 0.3f);
+        f.environment.fog = true;
+        f.environment.fogColor = Color(0.75f, 0.85f, 0.95f);
+        f.environment.fogStart = 40.f;
+        f.environment.fogEnd = 160.f;
+        LightData sun;
+        sun.direction = glm::normalize(Vector3(-0.4f, -1.f, 0.5f));
+        sun.intensity = 0.7f;
+        sun.color = Color(1.f, 0.97f, 0.9f);
+        f.lights.push_back(sun);
+
+        // 500 tiles: runs of straights joined by 90° turns, alternating left and right.
+        Vector3 pos(0.f);
+        float heading = 0.f;
+        Vector3 carPos(0.f);
+        float carHeading = 0.f;
+        for (int i = 0; i < 500; ++i) {
+            f.opaque.push_back({tile.get(), &road, Place(pos, heading), 0});
+            f.opaque.push_back({stripe.get(), &line, Place(pos, heading), 0});
+            if (i % 3 == 0) {
+                const Vector3 side = Vector3(std::cos(glm::radians(heading)), 0, -std::sin(glm::radians(heading)));
+                const float s = (i / 3) % 2 ? 1.f : -1.f;
+                f.opaque.push_back({building.get(), i % 2 ? &wall : &wall2, Place(pos + side * (s * 9.f) + Vector3(0, 7.f, 0), heading), 0});
+            }
+            if (i == 2) {
+                carPos = pos;
+                carHeading = heading;
+            }
+            if (i % 8 == 7) heading += (i / 8) % 2 ? 90.f : -90.f;
+            pos += Vector3(std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading))) * 10.5f;
+        }
+        f.transparent.push_back({water.get(), &sea, Place(Vector3(0, -1.5f, 2000.f)), 4});
+
+        for (int c = 0; c < 4; ++c) {
+            const Vector3 p = carPos + Vector3(c % 2 ? 1.8f : -1.8f, 0.7f, 5.f * c);
+            const Material* m = c == 0 ? &paint : &paint2;
+            const Matrix4x4 base = Place(p, carHeading + 10.f * c);
+            f.opaque.push_back({carBody.get(), m, base, 8});
+            f.opaque.push_back({carCabin.get(), m, base * Place(Vector3(0, 0.6f, -0.2f)), 8});
+            for (int w = 0; w < 4; ++w)
+                f.opaque.push_back({wheel.get(), &road, base * Place(Vector3(w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.2f : -1.2f)), 8});
+        }
+        for (int k = 0; k < 20; ++k) {
+            const float z = carPos.z - 1.f - k * 0.8f;
+            f.trailPoints.push_back({Vector3(carPos.x - 2.1f, 0.21f, z), Color::White()});
+            f.trailPoints.push_back({Vector3(carPos.x - 1.5f, 0.21f, z), Color::White()});
+        }
+        f.trailBatches.push_back({&skid, 0, 40, 0});
+        for (int k = 0; k < 30; ++k)
+            f.particles.push_back({carPos + Vector3(-1.8f + 0.1f * k, 0.5f + 0.05f * k, -3.f - 0.3f * k), Color(0.9f, 0.9f, 0.9f, 0.5f), 0.6f + 0.05f * k, 7.f * k});
+        f.particleBatches.push_back({nullptr, 0, 30, 0});
+
+        CameraView cam;
+        const Vector3 eye = carPos + Vector3(0, 14.f, -16.f);
+        cam.view = glm::lookAtLH(eye, carPos + Vector3(0, 0, 10.f), Vector3(0, 1, 0));
+        cam.projection = glm::perspectiveLH_NO(glm::radians(60.f), static_cast<float>(kWidth) / kHeight, 0.3f, 400.f);
+        cam.position = eye;
+        cam.clearColor = f.environment.fogColor;
+        f.cameras.push_back(cam);
+
+        UiCommand score;
+        score.kind = UiCommand::Kind::Text;
+        score.text = &texts[0];
+        score.fontSize = 110.f;
+        score.rect = RectF{0, 760, 540, 160};
+        score.shadow = true;
+        score.shadowDistance = Vector2(3.f, -3.f);
+        f.ui.push_back(score);
+        UiCommand best = score;
+        best.text = &texts[1];
+        best.fontSize = 30.f;
+        best.rect = RectF{0, 720, 540, 50};
+        best.shadow = false;
+        best.outline = true;
+        best.outlineDistance = Vector2(2.f, -2.f);
+        f.ui.push_back(best);
+        UiCommand banner;
+        banner.rect = RectF{70, 120, 400, 90};
+        banner.color = Color(0.f, 0.f, 0.f, 0.45f);
+        f.ui.push_back(banner);
+        UiCommand hint = best;
+        hint.text = &texts[2];
+        hint.fontSize = 44.f;
+        hint.rect = banner.rect;
+        f.ui.push_back(hint);
+        UiCommand combo = best;
+        combo.text = &texts[3];
+        combo.fontSize = 24.f;
+        combo.color = Color(0.3f, 1.f, 0.4f);
+        combo.rect = RectF{20, 900, 200, 40};
+        combo.alignment = TextAnchor::UpperLeft;
+        f.ui.push_back(combo);
+        UiCommand timer;
+        timer.rect = RectF{460, 880, 60, 60};
+        timer.fill = FillMethod::Radial360;
+        timer.fillAmount = 0.7f;
+        timer.color = Color(1.f, 1.f, 1.f, 0.8f);
+        f.ui.push_back(timer);
+    }
+};
+
+struct Window {
+    SdlWindow window;
+    GlRenderer renderer;
+    bool ok = false;
+    std::string error;
+
+    bool Open() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.vsync = false;
+        o.highDpi = false;
+        ok = window.Create(o) && renderer.Init();
+        if (!ok) error = window.LastError().empty() ? renderer.LastError() : window.LastError();
+        return ok;
+    }
+};
+
+void Present(Window& w, const RenderFrame& f) {
+    w.renderer.Render(f);
+    w.window.Swap();
+    glFinish();  // the software rasteriser works on its own threads; count its time too
+}
+
+// SDL_Init to the first presented frame: window, context, shaders, font, uploads, drawing.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            Window w;
+            if (!w.Open()) {
+                state.SkipWithError(("no GL context: " + w.error).c_str());
+                return;
+            }
+            Scene scene;
+            Present(w, scene.frame);
+            const auto t1 = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        }
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Name("StartupToFirstFrame/cold");
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Name("StartupToFirstFrame/warm");
+
+void BM_RenderFrame(benchmark::State& state) {
+    Window w;
+    if (!w.Open()) {
+        state.SkipWithError(("no GL context: " + w.error).c_str());
+        return;
+    }
+    Scene scene;
+    for (int i = 0; i < 5; ++i) Present(w, scene.frame);  // uploads and glyphs happen here
+    if (const char* shot = std::getenv("CL_BENCH_SCREENSHOT")) {
+        int pw = 0, ph = 0;
+        w.renderer.Render(scene.frame);
+        const auto px = w.renderer.ReadPixels(pw, ph);
+        if (!WritePng(shot, px, pw, ph)) state.SkipWithError("could not write the screenshot");
+    }
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        Present(w, scene.frame);
+        ++frames;
+    }
+    state.counters["allocsPerFrame"] = frames ? static_cast<double>(g_allocations.load() - before) / frames : 0.0;
+    const auto& s = w.renderer.LastStats();
+    state.counters["items"] = s.meshItems;
+    state.counters["meshDraws"] = s.meshDrawCalls;
+    state.counters["draws"] = s.drawCalls;
+}
+BENCHMARK(BM_RenderFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,228 @@
+#include "platform/gl/GlShaders.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace glshaders {
+
+// Shared by the mesh and sprite passes.
+#define CL_FOG_GLSL                                                                    \
+    "uniform vec4 uFog;  // x: 0 off, 1 linear, 2 exponential; y start; z end; w density\n" \
+    "uniform vec3 uFogColor;\n"                                                        \
+    "vec3 ApplyFog(vec3 c, float d) {\n"                                               \
+    "    if (uFog.x < 0.5) return c;\n"                                                \
+    "    float keep = uFog.x < 1.5 ? clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0)\n" \
+    "                              : exp(-uFog.w * d);\n"                              \
+    "    return mix(uFogColor, c, keep);\n"                                            \
+    "}\n"
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec4 uUvTransform;  // scale xy, offset zw
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+out vec3 vViewPos;  // the distance is taken per fragment: big ground planes
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The cofactor matrix is the inverse transpose up to the determinant; its sign keeps mirrored
+    // objects' normals pointing out.
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cof[0]);
+    vNormal = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    vec4 viewPos = uView * world;
+    vViewPos = viewPos.xyz;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+    vWorld = world.xyz;
+    gl_Position = uProjection * viewPos;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+in vec3 vViewPos;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform int uVertexColor;
+uniform int uDoubleSided;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;      // colour times intensity; black when there is none
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];  // xyz, w = range
+uniform vec3 uPointColor[4];
+)" CL_FOG_GLSL R"(
+out vec4 oColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    if (uVertexColor != 0) base *= vColor;
+    vec3 rgb = base.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
+        vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+        vec3 light = ambient + uLightColor * max(dot(n, uLightDirection), 0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uPointCount) break;
+            vec3 toLight = uPointPosition[i].xyz - vWorld;
+            float d = length(toLight);
+            float range = max(uPointPosition[i].w, 1e-3);
+            float fall = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+            light += uPointColor[i] * (fall * fall) * max(dot(n, toLight / max(d, 1e-4)), 0.0);
+        }
+        rgb *= light;
+    }
+    rgb += uEmission;
+    oColor = vec4(ApplyFog(rgb, length(vViewPos)), base.a);
+}
+)";
+
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vViewPos;  // the distance is taken per fragment: big ground planes
+void main() {
+    vec4 viewPos = uView * vec4(aPosition, 1.0);
+    vViewPos = viewPos.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * viewPos;
+}
+)";
+
+const char* const kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vViewPos;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec4 uUvTransform;
+uniform int uSoftDot;
+)" CL_FOG_GLSL R"(
+out vec4 oColor;
+void main() {
+    vec4 c = vColor * uColor;
+    if (uSoftDot != 0) {
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
+    } else {
+        c *= texture(uTexture, vUv * uUvTransform.xy + uUvTransform.zw);
+    }
+    oColor = vec4(ApplyFog(c.rgb, length(vViewPos)), c.a);
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+uniform vec2 uScreenScale;  // 2 / size in pixels
+out vec2 vUv;
+out vec4 vColor;
+out float vKind;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vKind = aKind;
+    gl_Position = vec4(aPosition * uScreenScale - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vKind;
+uniform sampler2D uTexture;
+uniform sampler2D uAtlas;
+uniform vec2 uAtlasScale;  // 1 / atlas size
+out vec4 oColor;
+void main() {
+    vec4 c = vColor;
+    if (vKind > 1.5) c.a *= texture(uAtlas, vUv * uAtlasScale).r;
+    else if (vKind > 0.5) c *= texture(uTexture, vUv);
+    oColor = c;
+}
+)";
+
+#undef CL_FOG_GLSL
+
+namespace {
+
+GLuint Compile(GLenum type, const char* body, bool gles, std::string& error) {
+    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const char* sources[] = {header, body};
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned Build(const char* vertex, const char* fragment, bool gles, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, gles, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, gles, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        error = std::string("link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace glshaders

@@ -1,0 +1,41 @@
+#pragma once
+// Turns the frame's interface commands into triangles (no GL here, so it is tested on its own):
+// quads with fills, rotation and effects, and text laid out from the font atlas.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+
+struct UiVertex {
+    Vector2 position{0.f};  // pixels from the bottom-left
+    Vector2 uv{0.f};        // texture uv, or atlas pixels for glyphs
+    Vector4 color{1.f};
+    float kind = 0;  // 0 plain colour, 1 textured, 2 glyph (alpha from the atlas)
+};
+
+struct UiBatch {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    const Texture2D* texture = nullptr;  // for kind 1 vertices
+    bool clip = false;
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+};
+
+class UiGeometry {
+public:
+    static constexpr float kPlain = 0.f, kTextured = 1.f, kGlyph = 2.f;
+
+    void Build(const std::vector<UiCommand>& commands);
+    const std::vector<UiVertex>& Vertices() const { return vertices_; }
+    const std::vector<UiBatch>& Batches() const { return batches_; }
+
+private:
+    void BuildOnce(const std::vector<UiCommand>& commands);
+    void BeginCommand(const UiCommand& c, const Texture2D* texture);
+    void AddQuad(const UiCommand& c, Vector2 offset, const Vector4& color);
+    void AddText(const UiCommand& c, Vector2 offset, const Vector4& color);
+    void Emit(const UiCommand& c, Vector2 offset, Vector2 p, Vector2 uv, const Vector4& color, float kind);
+
+    std::vector<UiVertex> vertices_;
+    std::vector<UiBatch> batches_;
+};

@@ -1,0 +1,395 @@
+#include <epoxy/gl.h>
+
+#include "GlTestSupport.h"
+
+using namespace gltest;
+
+namespace {
+
+class RenderTest : public GlFixture {};
+
+
+TEST_P(RenderTest, ClearsToTheCameraColourAndToBlackWithoutCameras) {
+    frame.cameras.push_back(LookAt(Vector3(0, 0, -5), Vector3(0.f)));
+    frame.cameras.back().clearColor = Color(1.f, 0.5f, 0.f);
+    Picture p = Draw();
+    for (auto [x, y] : {std::pair{0, 0}, {kSize - 1, kSize - 1}, {kMid, kMid}}) EXPECT_TRUE(Near(p.At(x, y), {255, 128, 0}, 2)) << p.At(x, y);
+
+    frame.cameras.clear();
+    p = Draw();
+    EXPECT_TRUE(Near(p.At(kMid, kMid), {0, 0, 0}, 0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(RenderTest, FacesWoundClockwiseTowardsTheCameraAreFrontFaces) {
+    SimpleScene();
+    auto front = Square(2.f, false), back = Square(2.f, true);
+    Material white("white");
+    Add(*front, white, At(Vector3(-1.5f, 0, 0)));
+    Add(*back, white, At(Vector3(1.5f, 0, 0)));
+    Picture p = Draw();
+    const int left = kMid - 30, right = kMid + 30;
+    EXPECT_GT(p.At(left, kMid).Sum(), 300) << "the clockwise square is culled";
+    EXPECT_EQ(p.At(right, kMid).Sum(), 0) << "the counter-clockwise square is drawn";
+
+    Material twoSided("twoSided");
+    twoSided.doubleSided = true;
+    frame.opaque[1].material = &twoSided;
+    p = Draw();
+    EXPECT_GT(p.At(right, kMid).Sum(), 100) << "a double-sided material still culls";
+}
+
+// +x shows right and +y shows up in the picture, whose row 0 is its top.
+TEST_P(RenderTest, ObjectsAppearWhereTheLeftHandedCameraSeesThem) {
+    SimpleScene();
+    auto box = Box(Vector3(1.f), Color(1.f, 0.f, 0.f));
+    Material mat("red");
+    Add(*box, mat, At(Vector3(1.6f, 1.6f, 0)));
+    Picture p = Draw();
+    // Camera at z = -6 with 60° fov: x = 1.6 at depth 5.5 (the front face) is ~0.5 of the half-width.
+    const int quarter = kSize / 4;
+    EXPECT_GT(p.At(kMid + quarter, kMid - quarter).r, 100) << p.At(kMid + quarter, kMid - quarter);
+    for (auto [x, y] : {std::pair{kMid - quarter, kMid - quarter}, {kMid - quarter, kMid + quarter}, {kMid + quarter, kMid + quarter}})
+        EXPECT_EQ(p.At(x, y).Sum(), 0) << x << "," << y;
+}
+
+TEST_P(RenderTest, TheSideFacingTheDirectionalLightIsBrighter) {
+    SimpleScene();
+    frame.lights[0].direction = Vector3(1, 0, 0);  // travels to +x, so it lights faces looking to -x
+    frame.lights[0].intensity = 1.f;
+    auto box = Box(Vector3(2.f));
+    Material mat("grey", Color(0.8f, 0.8f, 0.8f));
+    Add(*box, mat, At(Vector3(0.f), Vector3(1.f), 45.f));  // one face to each side of the camera
+    Picture p = Draw();
+    const Rgb lit = p.At(kMid - 12, kMid), shade = p.At(kMid + 12, kMid);
+    EXPECT_GT(lit.Sum(), shade.Sum() + 150) << "lit " << lit << " shade " << shade;
+    EXPECT_GT(shade.Sum(), 100) << "ambient light is missing";
+}
+
+TEST_P(RenderTest, HemisphereAmbientFollowsTheNormal) {
+    SimpleScene();
+    frame.lights.clear();
+    frame.environment.ambientSky = Color(0.f, 0.f, 1.f);
+    frame.environment.ambientEquator = Color(0.f, 1.f, 0.f);
+    frame.environment.ambientGround = Color(1.f, 0.f, 0.f);
+    frame.cameras[0] = LookAt(Vector3(0, 0, -6), Vector3(0.f));
+    auto top = Square(2.f), bottom = Square(2.f), side = Square(2.f);
+    Material mat("white");
+    // Square faces -z; pitching it turns its face up or down.
+    Add(*top, mat, glm::rotate(At(Vector3(-2.2f, 0, 0)), glm::radians(60.f), Vector3(1, 0, 0)));
+    Add(*side, mat, At(Vector3(0, 0, 0)));
+    Add(*bottom, mat, glm::rotate(At(Vector3(2.2f, 0, 0)), glm::radians(-60.f), Vector3(1, 0, 0)));
+    Picture p = Draw();
+    const Rgb up = p.At(kMid - 40, kMid), flat = p.At(kMid, kMid), down = p.At(kMid + 40, kMid);
+    EXPECT_GT(up.b, up.g) << up;
+    EXPECT_GT(flat.g, 240) << flat;
+    EXPECT_GT(down.r, down.g) << down;
+}
+
+TEST_P(RenderTest, MirroredObjectsAreNeitherCulledNorLitInsideOut) {
+    SimpleScene();
+    auto box = Box(Vector3(2.f));
+    Material mat("grey", Color(0.8f, 0.8f, 0.8f));
+    Add(*box, mat, At(Vector3(0.f)));
+    const Rgb normal = Draw().At(kMid, kMid);
+
+    frame.opaque[0].model = At(Vector3(0.f), Vector3(-1.f, 1.f, 1.f));
+    Picture p = Draw();
+    EXPECT_TRUE(Near(p.At(kMid, kMid), normal, 3)) << "mirrored " << p.At(kMid, kMid) << " plain " << normal;
+    EXPECT_GT(normal.Sum(), 400);
+}
+
+TEST_P(RenderTest, TheCullingMaskHidesLayers) {
+    SimpleScene();
+    frame.cameras[0].cullingMask = ~(1u << 8);
+    auto box = Box(Vector3(1.5f));
+    Material mat("white");
+    Add(*box, mat, At(Vector3(-1.5f, 0, 0)), 0);
+    Add(*box, mat, At(Vector3(1.5f, 0, 0)), 8);
+    Picture p = Draw();
+    EXPECT_GT(p.At(kMid - 30, kMid).Sum(), 200);
+    EXPECT_EQ(p.At(kMid + 30, kMid).Sum(), 0);
+}
+
+TEST_P(RenderTest, LightsOnlyReachTheLayersInTheirMask) {
+    SimpleScene();
+    frame.lights[0].cullingMask = 1u << 0;
+    auto box = Box(Vector3(1.5f));
+    Material mat("white");
+    Add(*box, mat, At(Vector3(-1.5f, 0, 0)), 0);
+    Add(*box, mat, At(Vector3(1.5f, 0, 0)), 3);
+    Picture p = Draw();
+    EXPECT_GT(p.At(kMid - 30, kMid).Sum(), p.At(kMid + 30, kMid).Sum() + 200);
+}
+
+TEST_P(RenderTest, PointLightsBrightenWhatIsNearThem) {
+    SimpleScene();
+    frame.lights.clear();
+    LightData lamp;
+    lamp.kind = LightKind::Point;
+    lamp.position = Vector3(-1.5f, 0, -1.5f);
+    lamp.range = 3.f;
+    lamp.color = Color(1.f, 1.f, 0.f);
+    lamp.intensity = 2.f;
+    frame.lights.push_back(lamp);
+    auto box = Box(Vector3(1.5f));
+    Material mat("white");
+    Add(*box, mat, At(Vector3(-1.5f, 0, 0)));
+    Add(*box, mat, At(Vector3(1.5f, 0, 0)));
+    Picture p = Draw();
+    const Rgb near = p.At(kMid - 30, kMid), far = p.At(kMid + 30, kMid);
+    EXPECT_GT(near.r, far.r + 100) << near << far;
+    EXPECT_LT(near.b, near.r) << "the lamp's colour is lost";
+}
+
+struct FogCase {
+    const char* name;
+    FogMode mode;
+    float start, end, density;
+    bool receiveFog;
+    bool towardFog;
+};
+
+class FogTest : public GlFixture {};
+
+TEST_P(FogTest, TintsFarObjectsTowardTheFogColour) {
+    const FogCase cases[] = {
+        {"linear", FogMode::Linear, 1.f, 9.f, 0.f, true, true},
+        {"exponential", FogMode::Exponential, 0.f, 0.f, 0.35f, true, true},
+        {"linear, beyond reach", FogMode::Linear, 50.f, 90.f, 0.f, true, false},
+        {"material ignores fog", FogMode::Linear, 1.f, 9.f, 0.f, false, false},
+    };
+    auto box = Box(Vector3(2.f));
+    for (const FogCase& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        frame.Clear();
+        SimpleScene();
+        frame.environment.fog = true;
+        frame.environment.fogMode = fc.mode;
+        frame.environment.fogColor = Color(0.f, 0.f, 1.f);
+        frame.environment.fogStart = fc.start;
+        frame.environment.fogEnd = fc.end;
+        frame.environment.fogDensity = fc.density;
+        Material mat("red", Color(1.f, 0.f, 0.f));
+        mat.shading = Shading::Unlit;
+        mat.receiveFog = fc.receiveFog;
+        Add(*box, mat, At(Vector3(0, 0, 2.f)));  // front face 7 units away
+        const Rgb c = Draw().At(kMid, kMid);
+        if (fc.towardFog) {
+            EXPECT_GT(c.b, 150) << c;
+            EXPECT_LT(c.r, 100) << c;
+        } else {
+            EXPECT_TRUE(Near(c, {255, 0, 0}, 3)) << c;
+        }
+    }
+}
+
+// A water plane has its corners far away; its near part must not take their fog.
+TEST_P(FogTest, FogDependsOnEachPixelsOwnDistance) {
+    SimpleScene();
+    frame.environment.fog = true;
+    frame.environment.fogColor = Color(0.f, 0.f, 1.f);
+    frame.environment.fogStart = 10.f;
+    frame.environment.fogEnd = 20.f;
+    auto plane = Square(4000.f);
+    Material mat("red", Color(1.f, 0.f, 0.f));
+    mat.shading = Shading::Unlit;
+    Add(*plane, mat, At(Vector3(0, 0, 2.f)));
+    const Rgb c = Draw().At(kMid, kMid);
+    EXPECT_TRUE(Near(c, {255, 0, 0}, 3)) << c;
+}
+
+TEST_P(RenderTest, TransparentObjectsBlendBackToFront) {
+    SimpleScene();
+    auto square = Square(3.f);
+    Material red("red", Color(1.f, 0.f, 0.f));
+    red.shading = Shading::Unlit;
+    Material green("green", Color(0.f, 1.f, 0.f, 0.5f));
+    green.shading = Shading::Unlit;
+    green.blend = BlendMode::Transparent;
+    Material blue("blue", Color(0.f, 0.f, 1.f, 0.5f));
+    blue.shading = Shading::Unlit;
+    blue.blend = BlendMode::Transparent;
+    Add(*square, red, At(Vector3(0, 0, 2.f)));
+    // Listed near first: drawn in that order the far green would end on top.
+    Add(*square, blue, At(Vector3(0, 0, 0.f)));
+    Add(*square, green, At(Vector3(0, 0, 1.f)));
+    const Rgb c = Draw().At(kMid, kMid);
+    // red, then green at half, then blue at half; the other order would give (64, 128, 64).
+    EXPECT_TRUE(Near(c, {64, 64, 128}, 4)) << c;
+}
+
+TEST_P(RenderTest, AdditiveMaterialsAddLight) {
+    SimpleScene();
+    auto square = Square(3.f);
+    Material red("red", Color(0.5f, 0.f, 0.f));
+    red.shading = Shading::Unlit;
+    Material glow("glow", Color(0.5f, 0.25f, 0.f, 1.f));
+    glow.shading = Shading::Unlit;
+    glow.blend = BlendMode::Additive;
+    Add(*square, red, At(Vector3(0, 0, 1.f)));
+    Add(*square, glow, At(Vector3(0, 0, 0.f)));
+    const Rgb c = Draw().At(kMid, kMid);
+    EXPECT_TRUE(Near(c, {255, 64, 0}, 3)) << c;
+}
+
+TEST_P(RenderTest, EmissionUnlitAndVertexColoursCombine) {
+    SimpleScene();
+    frame.lights.clear();
+    frame.environment.ambientSky = frame.environment.ambientEquator = frame.environment.ambientGround = Color::Black();
+    auto square = Square(2.f, false, Color(0.5f, 1.f, 1.f));
+    Material dark("dark", Color(1.f, 1.f, 1.f));
+    dark.emission = Color(0.f, 0.f, 0.5f);
+    Material unlit("unlit", Color(1.f, 0.5f, 1.f));
+    unlit.shading = Shading::Unlit;
+    Material plain("plain", Color(1.f, 0.5f, 1.f));
+    plain.shading = Shading::Unlit;
+    plain.useVertexColor = false;
+    Add(*square, dark, At(Vector3(-2.2f, 0, 0)));
+    Add(*square, unlit, At(Vector3(0, 0, 0)));
+    Add(*square, plain, At(Vector3(2.2f, 0, 0)));
+    Picture p = Draw();
+    EXPECT_TRUE(Near(p.At(kMid - 40, kMid), {0, 0, 128}, 3)) << p.At(kMid - 40, kMid);
+    EXPECT_TRUE(Near(p.At(kMid, kMid), {128, 128, 255}, 3)) << p.At(kMid, kMid);
+    EXPECT_TRUE(Near(p.At(kMid + 40, kMid), {255, 128, 255}, 3)) << p.At(kMid + 40, kMid);
+}
+
+TEST_P(RenderTest, TexturesFollowTheMaterialOffsetAndScale) {
+    SimpleScene();
+    auto tex = std::make_shared<Texture2D>(2, 1, "halves");
+    tex->SetPixel(0, 0, Color(1.f, 0.f, 0.f));
+    tex->SetPixel(1, 0, Color(0.f, 0.f, 1.f));
+    tex->filterMode = FilterMode::Point;
+    tex->mipmaps = false;
+    auto square = Square(4.f);
+    Material mat("tex");
+    mat.shading = Shading::Unlit;
+    mat.mainTexture = tex;
+    Add(*square, mat, At(Vector3(0.f)));
+    Picture p = Draw();
+    EXPECT_TRUE(Near(p.At(kMid - 20, kMid), {255, 0, 0}, 2)) << p.At(kMid - 20, kMid);
+    EXPECT_TRUE(Near(p.At(kMid + 20, kMid), {0, 0, 255}, 2)) << p.At(kMid + 20, kMid);
+
+    mat.mainTextureScale = Vector2(0.5f, 1.f);
+    mat.mainTextureOffset = Vector2(0.5f, 0.f);
+    p = Draw();
+    EXPECT_TRUE(Near(p.At(kMid - 20, kMid), {0, 0, 255}, 2)) << p.At(kMid - 20, kMid);
+
+    // New pixels reach the GPU once the texture says they changed.
+    tex->SetPixel(1, 0, Color(0.f, 1.f, 0.f));
+    tex->Apply();
+    p = Draw();
+    EXPECT_TRUE(Near(p.At(kMid - 20, kMid), {0, 255, 0}, 2)) << p.At(kMid - 20, kMid);
+}
+
+TEST_P(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
+    CameraView world = LookAt(Vector3(0, 0, -6), Vector3(0.f));
+    world.clearColor = Color(1.f, 0.f, 0.f);
+    world.depth = 0;
+    world.cullingMask = ~(1u << 5);
+    CameraView inset = world;
+    inset.clearColor = Color(0.f, 1.f, 0.f);
+    inset.depth = 1;
+    inset.viewport = RectF{0.5f, 0.f, 0.5f, 1.f};
+    CameraView overlay = world;
+    overlay.clear = CameraClear::DepthOnly;
+    overlay.depth = 2;
+    overlay.cullingMask = 1u << 5;
+    overlay.clearColor = Color(0.f, 0.f, 1.f);
+    // Listed out of order on purpose.
+    frame.cameras = {overlay, inset, world};
+    auto box = Box(Vector3(1.f));
+    Material white("white");
+    white.shading = Shading::Unlit;
+    Add(*box, white, At(Vector3(0, 2.2f, 0)), 5);  // only the overlay sees it
+    Picture p = Draw();
+    EXPECT_TRUE(Near(p.At(10, kMid), {255, 0, 0}, 1)) << p.At(10, kMid);
+    EXPECT_TRUE(Near(p.At(kSize - 10, kMid), {0, 255, 0}, 1)) << p.At(kSize - 10, kMid);
+    // The overlay kept both clears and drew its layer on top (above the centre, in the picture's top half).
+    int white_pixels = 0;
+    for (int y = 0; y < kMid; ++y)
+        for (int x = 0; x < kSize; ++x) white_pixels += p.At(x, y).Sum() == 765;
+    EXPECT_GT(white_pixels, 50);
+}
+
+TEST_P(RenderTest, RepeatedMeshAndMaterialBecomeOneInstancedDraw) {
+    SimpleScene();
+    frame.cameras[0] = LookAt(Vector3(0, 30, -1), Vector3(0, 0, 0));
+    auto tile = Box(Vector3(0.9f, 0.2f, 0.9f));
+    auto other = Box(Vector3(0.5f));
+    Material road("road", Color(0.5f, 0.5f, 0.5f));
+    Material car("car", Color(1.f, 0.f, 0.f));
+    for (int i = 0; i < 300; ++i) Add(*tile, road, At(Vector3(static_cast<float>(i % 20) - 10.f, 0, static_cast<float>(i / 20) - 7.f)));
+    for (int i = 0; i < 5; ++i) Add(*other, car, At(Vector3(static_cast<float>(i), 1.f, 0)));
+    Add(*tile, road, At(Vector3(0, 0, 9.f), Vector3(-1.f, 1.f, 1.f)));  // mirrored: its own draw
+    Picture p = Draw();
+    const auto& s = renderer->LastStats();
+    EXPECT_EQ(s.meshItems, 306);
+    EXPECT_EQ(s.meshDrawCalls, 3);
+    EXPECT_EQ(s.cachedMeshes, 2);
+    // Every instance is drawn, not just the first: the tiles cover much of the picture.
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) covered += p.At(x, y).Sum() > 30;
+    EXPECT_GT(covered, kSize * kSize * 15 / 100);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(RenderTest, GpuCopiesFollowMeshChangesAndAreDroppedWhenUnused) {
+    SimpleScene();
+    auto square = Square(3.f, false, Color(1.f, 0.f, 0.f));
+    Material mat("unlit");
+    mat.shading = Shading::Unlit;
+    Add(*square, mat, At(Vector3(0.f)));
+    EXPECT_TRUE(Near(Draw().At(kMid, kMid), {255, 0, 0}, 2));
+
+    for (auto& v : square->vertices) v.color = Color(0.f, 1.f, 0.f);
+    square->MarkChanged();
+    EXPECT_TRUE(Near(Draw().At(kMid, kMid), {0, 255, 0}, 2));
+    EXPECT_EQ(renderer->LastStats().cachedMeshes, 1);
+
+    renderer->SetCacheLifetime(0.0);
+    frame.opaque.clear();
+    Draw();
+    EXPECT_EQ(renderer->LastStats().cachedMeshes, 0);
+    // And it comes back when needed again.
+    Add(*square, mat, At(Vector3(0.f)));
+    EXPECT_TRUE(Near(Draw().At(kMid, kMid), {0, 255, 0}, 2));
+}
+
+TEST_P(RenderTest, ParticlesAreSoftRoundBillboards) {
+    SimpleScene();
+    frame.cameras[0] = LookAt(Vector3(3, 2, -5), Vector3(0.f));  // any angle: they still face us
+    frame.particles.push_back({Vector3(0.f), Color(1.f, 1.f, 1.f), 2.f, 0.f});
+    frame.particleBatches.push_back({nullptr, 0, 1, 0});
+    Picture p = Draw();
+    const Rgb centre = p.At(kMid, kMid);
+    EXPECT_GT(centre.Sum(), 600) << centre;
+    // Round: the middle of a side is lit, the corner of the quad is not; soft: in between fades.
+    // Half the size in pixels, at 6.16 units with a 60° field of view: 18.
+    const int r = 18;
+    EXPECT_EQ(p.At(kMid + r * 8 / 10, kMid - r * 8 / 10).Sum(), 0) << "square corners";
+    EXPECT_GT(p.At(kMid + r * 8 / 10, kMid).Sum(), 0) << "too small";
+    EXPECT_LT(p.At(kMid + r * 6 / 10, kMid).Sum(), centre.Sum()) << "hard edge";
+}
+
+TEST_P(RenderTest, TrailsDrawAsRibbonsOnTheGround) {
+    frame.cameras.push_back(LookAt(Vector3(0, 10, -0.01f), Vector3(0.f)));  // looking down
+    Material skid("skid", Color(0.f, 0.f, 0.f, 1.f));
+    skid.blend = BlendMode::Transparent;
+    frame.cameras[0].clearColor = Color(1.f, 1.f, 1.f);
+    for (int i = 0; i < 5; ++i) {
+        const float z = -2.f + i;
+        frame.trailPoints.push_back({Vector3(-0.3f, 0, z), Color::White()});
+        frame.trailPoints.push_back({Vector3(0.3f, 0, z), Color::White()});
+    }
+    frame.trailBatches.push_back({&skid, 0, 10, 0});
+    Picture p = Draw();
+    EXPECT_LT(p.At(kMid, kMid).Sum(), 10) << p.At(kMid, kMid);
+    EXPECT_EQ(p.At(kMid + 30, kMid).Sum(), 765) << "the ribbon is too wide";
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, RenderTest, ::testing::Bool(), ApiName);
+INSTANTIATE_TEST_SUITE_P(Api, FogTest, ::testing::Bool(), ApiName);
+
+}  // namespace

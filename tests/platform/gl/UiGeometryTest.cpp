@@ -1,0 +1,183 @@
+// The interface geometry without a GL context: fills, rotation, effects and text layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/gl/FontCache.h"
+#include "platform/gl/TextMeasure.h"
+#include "platform/gl/UiGeometry.h"
+
+namespace {
+
+float Area(const std::vector<UiVertex>& v) {
+    float a = 0;
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+        const Vector2 p = v[i].position, q = v[i + 1].position, r = v[i + 2].position;
+        a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+    }
+    return a;
+}
+
+struct Box2 {
+    Vector2 min{1e9f}, max{-1e9f};
+};
+
+Box2 Extent(const std::vector<UiVertex>& v, std::size_t first = 0, std::size_t count = std::string::npos) {
+    Box2 b;
+    for (std::size_t i = first; i < std::min(v.size(), first + count); ++i) {
+        b.min = glm::min(b.min, v[i].position);
+        b.max = glm::max(b.max, v[i].position);
+    }
+    return b;
+}
+
+UiCommand Quad(RectF r) {
+    UiCommand c;
+    c.rect = r;
+    return c;
+}
+
+TEST(UiGeometry, FillAmountsCoverTheirShareOfTheRect) {
+    struct Case { FillMethod method; int origin; float amount; float share; };
+    const Case cases[] = {
+        {FillMethod::None, 0, 0.3f, 1.f},         {FillMethod::Horizontal, 0, 0.3f, 0.3f},
+        {FillMethod::Horizontal, 1, 0.3f, 0.3f},  {FillMethod::Vertical, 0, 0.6f, 0.6f},
+        {FillMethod::Radial360, 0, 0.25f, 0.25f}, {FillMethod::Radial360, 2, 0.5f, 0.5f},
+        {FillMethod::Radial360, 0, 0.75f, 0.75f}, {FillMethod::Radial360, 0, 1.f, 1.f},
+        {FillMethod::Horizontal, 0, 0.f, 0.f},    {FillMethod::Radial360, 1, 0.f, 0.f},
+    };
+    UiGeometry g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
+        UiCommand q = Quad({10, 20, 80, 40});
+        q.fill = c.method;
+        q.fillOrigin = c.origin;
+        q.fillAmount = c.amount;
+        g.Build({q});
+        EXPECT_NEAR(Area(g.Vertices()), 80 * 40 * c.share, 0.5f);
+    }
+}
+
+TEST(UiGeometry, FillOriginsChooseTheSideThatStaysFilled) {
+    UiGeometry g;
+    UiCommand q = Quad({0, 0, 100, 100});
+    q.fill = FillMethod::Horizontal;
+    q.fillAmount = 0.5f;
+    q.fillOrigin = 1;
+    g.Build({q});
+    EXPECT_FLOAT_EQ(Extent(g.Vertices()).min.x, 50.f);
+
+    // Radial from the bottom, clockwise: a quarter is the bottom-left quadrant.
+    q.fill = FillMethod::Radial360;
+    q.fillOrigin = 0;
+    q.fillAmount = 0.25f;
+    g.Build({q});
+    const Box2 b = Extent(g.Vertices());
+    EXPECT_FLOAT_EQ(b.max.x, 50.f);
+    EXPECT_FLOAT_EQ(b.max.y, 50.f);
+    // Texture coordinates follow positions.
+    for (const UiVertex& v : g.Vertices()) {
+        EXPECT_FLOAT_EQ(v.uv.x, v.position.x / 100.f);
+        EXPECT_FLOAT_EQ(v.uv.y, v.position.y / 100.f);
+    }
+}
+
+TEST(UiGeometry, RotationTurnsCounterClockwiseAroundThePivot) {
+    UiGeometry g;
+    UiCommand q = Quad({0, 0, 40, 10});
+    q.pivot = Vector2(0.f, 0.f);
+    q.rotation = 90.f;
+    g.Build({q});
+    const Box2 b = Extent(g.Vertices());
+    EXPECT_NEAR(b.min.x, -10.f, 1e-4f);
+    EXPECT_NEAR(b.max.x, 0.f, 1e-4f);
+    EXPECT_NEAR(b.max.y, 40.f, 1e-4f);
+}
+
+TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
+    Texture2D a(1, 1), b(1, 1);
+    UiCommand plain = Quad({0, 0, 10, 10});
+    plain.shadow = true;
+    plain.outline = true;
+    UiCommand texA = Quad({0, 0, 10, 10});
+    texA.texture = &a;
+    UiCommand texA2 = texA;
+    UiCommand texB = texA;
+    texB.texture = &b;
+    UiCommand clipped = texB;
+    clipped.clip = RectF{0, 0, 5, 5};
+    UiGeometry g;
+    g.Build({plain, texA, texA2, texB, clipped});
+    // Shadow, four outline copies and the quad itself, in that order.
+    const auto& v = g.Vertices();
+    ASSERT_EQ(v.size(), (6u + 4u) * 6u);
+    EXPECT_EQ(v[0].position, Vector2(1.f, -1.f));
+    EXPECT_EQ(v[5 * 6].color, Vector4(1.f));
+    ASSERT_EQ(g.Batches().size(), 3u);
+    EXPECT_EQ(g.Batches()[0].texture, &a);
+    EXPECT_EQ(g.Batches()[1].texture, &b);
+    EXPECT_TRUE(g.Batches()[2].clip);
+    EXPECT_EQ(g.Batches()[2].clipW, 5);
+}
+
+class TextLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!FontCache::Shared().Ready(true)) GTEST_SKIP() << "no font installed";
+    }
+    static Box2 Layout(const std::string& s, TextAnchor a, float size = 40.f, RectF r = {0, 0, 400, 200}) {
+        UiCommand t;
+        t.kind = UiCommand::Kind::Text;
+        t.text = &s;
+        t.fontSize = size;
+        t.alignment = a;
+        t.rect = r;
+        UiGeometry g;
+        g.Build({t});
+        for (const UiVertex& v : g.Vertices()) EXPECT_EQ(v.kind, UiGeometry::kGlyph);
+        return Extent(g.Vertices());
+    }
+};
+
+TEST_F(TextLayout, AnchorsPlaceTheBlockInTheRect) {
+    const std::string s = "Level 12";
+    const Box2 ul = Layout(s, TextAnchor::UpperLeft), mc = Layout(s, TextAnchor::MiddleCenter), lr = Layout(s, TextAnchor::LowerRight);
+    EXPECT_NEAR(ul.min.x, 0.f, 6.f);
+    EXPECT_NEAR(ul.max.y, 200.f, 12.f);
+    EXPECT_LE(ul.max.y, 200.f);
+    EXPECT_NEAR((mc.min.x + mc.max.x) * 0.5f, 200.f, 3.f);
+    EXPECT_NEAR((mc.min.y + mc.max.y) * 0.5f, 100.f, 8.f);
+    EXPECT_NEAR(lr.max.x, 400.f, 6.f);
+    EXPECT_GE(lr.min.y, 0.f);
+    EXPECT_LT(lr.min.y, 14.f);
+}
+
+TEST_F(TextLayout, LinesStackDownwardAndScaleWithTheSize) {
+    const Box2 one = Layout("HH", TextAnchor::UpperLeft), two = Layout("HH\nHH", TextAnchor::UpperLeft);
+    EXPECT_FLOAT_EQ(one.max.y, two.max.y);
+    EXPECT_NEAR(one.min.y - two.min.y, FontCache::Shared().Metrics(true).lineHeight * 40.f, 1.f);
+    const Box2 small = Layout("HH", TextAnchor::LowerLeft, 24.f), big = Layout("HH", TextAnchor::LowerLeft, 120.f);
+    EXPECT_NEAR((big.max.x - big.min.x) / (small.max.x - small.min.x), 5.f, 0.35f);
+}
+
+TEST_F(TextLayout, MeasureTextMatchesWhatIsDrawn) {
+    const std::string s = "Best 1234";
+    const Box2 drawn = Layout(s, TextAnchor::MiddleLeft, 48.f);
+    const float measured = MeasureText(s, 48.f);
+    EXPECT_NEAR(measured, drawn.max.x - drawn.min.x, 8.f);
+    EXPECT_FLOAT_EQ(MeasureText("ab\nabcd", 30.f), MeasureText("abcd", 30.f));
+    EXPECT_FLOAT_EQ(MeasureText("", 30.f), 0.f);
+    EXPECT_LT(MeasureText("iii", 30.f, false), MeasureText("WWW", 30.f, false));
+}
+
+TEST(FontCacheUtf8, DecodesAndReplacesMalformedBytes) {
+    const std::string s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\xE2\x82";
+    std::size_t i = 0;
+    std::vector<uint32_t> cps;
+    while (i < s.size()) cps.push_back(FontCache::NextCodepoint(s, i));
+    EXPECT_EQ(cps, (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600, 0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
