@@ -8,6 +8,7 @@
 #include "engine/core/Prefab.h"
 #include "game/vehicle/CarInfo.h"
 
+class Collider;
 class TrackManager;
 class Skidmark;
 class ParticleSystem;
@@ -44,6 +45,7 @@ public:
     float roadCenter = 0.f;
     bool hold_NotJustTap = false;
     Coroutine tapDelayCoroutine;
+    Coroutine timeScaleCoroutine;  // the SetTimeScale routine in flight
     bool isDrifting = false;
     bool crashed = false;
     Ref<Transform> FLWheel, FRWheel, RLWheel, RRWheel;
@@ -76,5 +78,56 @@ public:
     static bool isContinue;
     static Event<> OnContinueAfterRewarded;
 
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    void GetDirections();
+    void MoveForward();
+    void Drift();
+    void Skidmarks(bool on);
+    void TurnSmoke(bool on);
+    void SmokeBasedOnSpeed();
+    Routine enable_hold_NotJustTap();
+    Routine SetTimeScale();
+
+    void OnHold();
+    void OnGamePaused();
+    void OnResume();
+
+    // Per tag, one handler each.
+    void OnCornerEnter(Collider& corner);
+    void OnCornerExit(Collider& corner);
+    void OnCornerPassedExit(Collider& volume);
+    void OnPerfectlaneEnter(Collider& lane);
+    // Endless run: one more corner of the current stage.
+    void CountCornerTowardStage();
+
+    // 30 + 5 x theme, the cruising speed before any cap.
+    float ThemeSpeed() const;
+    static bool IsEndlessRun();
+
     static void ResetStatics();
+
+private:
+    void EnsurePhysicsBody();
+    void MakeModel();
+    void FindWheelMounts();
+    void MakeSmoke();
+    void MakeWheels();
+
+    bool RunStraight();  // false: the frame's step ends here
+    bool RunDrift();
+    bool CanStartDrift() const;
+    void StartDrift();
+    void Release();
+    void CancelTap();
+    void CompleteTurn();
+    void TurnTowardTargets();
+    void UpdateTurnSide();
+    void RestartTimeScale();
+    Routine ClearPerfectlaneFlag();
 };

@@ -1,0 +1,3 @@
+#include "game/vehicle/Monitor.h"
+
+int Monitor::direction = 0;
