@@ -1,0 +1,36 @@
+#pragma once
+// Templates the track generator and the car instantiate, built from the content tables.
+//
+// Corner template space: a 10.5 x 10.5 cell centred on the origin, entered heading +z and left
+// heading -x; the generator mirrors it (x scale -1) for turns to the other side. Straight tiles
+// are 10.5 long, centred, running along +z. Each factory builds its meshes once; every copy of a
+// template shares them and the materials, so the renderer can batch.
+#include <string>
+#include <vector>
+
+#include "engine/core/Prefab.h"
+
+// Index = corner style number (48). Empty if the embedded table is bad (logged).
+std::vector<Prefab> CornerStylePrefabs();
+// One look per upgrade stage (index = stage - 1) and the ordinary tile between them.
+std::vector<Prefab> StraightTilePrefabs();
+Prefab DefaultStraightPrefab();
+// A straight tile that sinks away once a car has entered it (dropping-lane rows), in a stage's look.
+Prefab DroppingLanePrefab(int stage);
+// Index = building set number (18).
+std::vector<Prefab> BuildingSetPrefabs();
+// The environment upgrade levels, poorest first.
+std::vector<Prefab> DecorationPrefabs();
+// A "FinishTrigger" volume across the road under the finish arch; made a child of a straight tile.
+Prefab FinishTriggerPrefab();
+// The car body of vehicle n (1-based) with its wheel mounts "FLWheel", "FRWheel", "RLWheel",
+// "RRWheel" (no wheels: the car places WheelPrefab copies there). Vehicle 1 for unknown numbers.
+Prefab VehiclePrefab(int vehicleNumber);
+int VehicleCount();
+Prefab WheelPrefab(int vehicleNumber = 1);
+// One tyre-smoke emitter: soft grey puffs in world space, emitting while enabled.
+Prefab SmokeParticlePrefab();
+
+// Names the generator and the placement check rely on: tiles' roots contain "Straight",
+// corners' roots contain "Corner".
+std::string CornerStyleName(int style);

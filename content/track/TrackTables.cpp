@@ -1,0 +1,445 @@
+#include "content/track/TrackTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+
+#include "content/models/Models.h"
+#include "engine/core/Debug.h"
+
+namespace TrackTables {
+
+// Generated from content/data at build time.
+std::string_view EmbeddedTableText(std::string_view fileName);
+std::vector<std::string> EmbeddedTableNames();
+
+std::string_view EmbeddedText(std::string_view fileName) { return EmbeddedTableText(fileName); }
+std::vector<std::string> EmbeddedFiles() { return EmbeddedTableNames(); }
+
+TableError::TableError(std::string file, std::string field, const std::string& problem)
+    : std::runtime_error(file + ": " + field + ": " + problem), file_(std::move(file)), field_(std::move(field)) {}
+
+namespace {
+
+using json = nlohmann::json;
+
+// Everything below reads one file; the reader remembers which, for the messages.
+class Reader {
+public:
+    explicit Reader(std::string_view file) : file_(file) {}
+
+    json Parse(std::string_view text) const {
+        try {
+            return json::parse(text.begin(), text.end());
+        } catch (const json::parse_error& e) {
+            throw TableError(file_, "(document)", std::string("not valid JSON: ") + e.what());
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw TableError(file_, field, problem);
+    }
+
+    static std::string Join(const std::string& path, std::string_view key) {
+        return path.empty() ? std::string(key) : path + "." + std::string(key);
+    }
+    static std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+    const json& Object(const json& j, const std::string& path) const {
+        if (!j.is_object()) Fail(path, "expected an object");
+        return j;
+    }
+
+    // Rejects keys the table does not know, so a misspelt field is not silently ignored.
+    void OnlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> keys) const {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (it.key() == "comment") continue;
+            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) Fail(Join(path, it.key()), "unknown field");
+        }
+    }
+
+    const json* Find(const json& obj, std::string_view key) const {
+        auto it = obj.find(std::string(key));
+        return it == obj.end() ? nullptr : &*it;
+    }
+
+    const json& Need(const json& obj, std::string_view key, const std::string& path) const {
+        const json* v = Find(obj, key);
+        if (!v) Fail(Join(path, key), "missing");
+        return *v;
+    }
+
+    const json& Array(const json& obj, std::string_view key, const std::string& path) const {
+        const json& v = Need(obj, key, path);
+        if (!v.is_array()) Fail(Join(path, key), "expected an array");
+        return v;
+    }
+
+    float Number(const json& v, const std::string& field, float lo, float hi) const {
+        if (!v.is_number()) Fail(field, "expected a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi)
+            Fail(field, "out of range (" + Num(lo) + " to " + Num(hi) + "): " + v.dump());
+        return static_cast<float>(d);
+    }
+    float Number(const json& obj, std::string_view key, const std::string& path, float lo, float hi,
+                 std::optional<float> fallback = std::nullopt) const {
+        const json* v = Find(obj, key);
+        if (!v) {
+            if (fallback) return *fallback;
+            Fail(Join(path, key), "missing");
+        }
+        return Number(*v, Join(path, key), lo, hi);
+    }
+
+    int Integer(const json& obj, std::string_view key, const std::string& path, int lo, int hi) const {
+        const json& v = Need(obj, key, path);
+        if (!v.is_number_integer()) Fail(Join(path, key), "expected a whole number");
+        const long long n = v.get<long long>();
+        if (n < lo || n > hi)
+            Fail(Join(path, key), "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "): " + v.dump());
+        return static_cast<int>(n);
+    }
+
+    bool Bool(const json& obj, std::string_view key, const std::string& path, bool fallback) const {
+        const json* v = Find(obj, key);
+        if (!v) return fallback;
+        if (!v->is_boolean()) Fail(Join(path, key), "expected true or false");
+        return v->get<bool>();
+    }
+
+    std::string String(const json& obj, std::string_view key, const std::string& path,
+                       std::optional<std::string> fallback = std::nullopt) const {
+        const json* v = Find(obj, key);
+        if (!v) {
+            if (fallback) return *fallback;
+            Fail(Join(path, key), "missing");
+        }
+        if (!v->is_string() || v->get<std::string>().empty()) Fail(Join(path, key), "expected a non-empty text");
+        return v->get<std::string>();
+    }
+
+    Color Colour(const json& obj, std::string_view key, const std::string& path) const {
+        const std::string s = String(obj, key, path);
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (s.size() != 7 || s[0] != '#') Fail(Join(path, key), "expected a colour #rrggbb: " + s);
+        int rgb[3];
+        for (int i = 0; i < 3; ++i) {
+            const int hi = hex(s[1 + 2 * i]), lo = hex(s[2 + 2 * i]);
+            if (hi < 0 || lo < 0) Fail(Join(path, key), "expected a colour #rrggbb: " + s);
+            rgb[i] = hi * 16 + lo;
+        }
+        return Color::Bytes(rgb[0], rgb[1], rgb[2]);
+    }
+
+    Vector2 Pair(const json& v, const std::string& field, float limit) const {
+        if (!v.is_array() || v.size() != 2) Fail(field, "expected [x, z]");
+        return {Number(v[0], field + "[0]", -limit, limit), Number(v[1], field + "[1]", -limit, limit)};
+    }
+
+    Vector3 Triple(const json& v, const std::string& field, float lo, float hi) const {
+        if (!v.is_array() || v.size() != 3) Fail(field, "expected [w, h, d]");
+        return {Number(v[0], field + "[0]", lo, hi), Number(v[1], field + "[1]", lo, hi),
+                Number(v[2], field + "[2]", lo, hi)};
+    }
+
+    template <class E>
+    E Choice(const json& obj, std::string_view key, const std::string& path,
+             std::initializer_list<std::pair<std::string_view, E>> options, std::optional<E> fallback = std::nullopt) const {
+        if (!Find(obj, key) && fallback) return *fallback;
+        const std::string s = String(obj, key, path);
+        for (const auto& [name, value] : options)
+            if (name == s) return value;
+        std::string names;
+        for (const auto& o : options) names += (names.empty() ? "" : ", ") + std::string(o.first);
+        Fail(Join(path, key), "'" + s + "' is not one of " + names);
+    }
+
+private:
+    static std::string Num(float f) {
+        std::string s = std::to_string(f);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s;
+    }
+    std::string file_;
+};
+
+constexpr float kReach = 60.f;  // nothing of a template lies further than this from its cell
+
+RoadLook ReadLook(const Reader& r, const json& j, const std::string& path) {
+    r.Object(j, path);
+    r.OnlyKeys(j, path, {"name", "asphalt", "kerbA", "kerbB", "verge", "slab", "centreLine", "edgeLine", "detail",
+                         "detailColor"});
+    RoadLook l;
+    l.name = r.String(j, "name", path);
+    l.asphalt = r.Colour(j, "asphalt", path);
+    l.kerbA = r.Colour(j, "kerbA", path);
+    l.kerbB = r.Colour(j, "kerbB", path);
+    l.verge = r.Colour(j, "verge", path);
+    l.slab = r.Colour(j, "slab", path);
+    l.centreLine = r.Colour(j, "centreLine", path);
+    l.edgeLine = r.Colour(j, "edgeLine", path);
+    l.detail = r.Choice<TileDetail>(j, "detail", path,
+                                    {{"none", TileDetail::None},
+                                     {"flowers", TileDetail::Flowers},
+                                     {"posts", TileDetail::Posts},
+                                     {"rocks", TileDetail::Rocks},
+                                     {"snow", TileDetail::Snow},
+                                     {"cacti", TileDetail::Cacti},
+                                     {"lights", TileDetail::Lights},
+                                     {"crystals", TileDetail::Crystals}});
+    l.detailColor = r.Colour(j, "detailColor", path);
+    return l;
+}
+
+void CheckModel(const Reader& r, const std::string& name, const std::string& field,
+                std::initializer_list<ModelKind> kinds) {
+    const Model* m = FindModel(name);
+    if (!m) r.Fail(field, "no model named '" + name + "'");
+    if (std::find(kinds.begin(), kinds.end(), m->kind) == kinds.end())
+        r.Fail(field, "model '" + name + "' is not of a kind that fits here");
+}
+
+ObstacleSpec ReadObstacleCommon(const Reader& r, const json& j, const std::string& path, ObstacleKind kind) {
+    ObstacleSpec o;
+    o.kind = kind;
+    o.yaw = r.Number(j, "yaw", path, -360.f, 360.f, 0.f);
+    const bool isContainer = kind == ObstacleKind::StaticContainer || kind == ObstacleKind::Container ||
+                             kind == ObstacleKind::FallingContainer;
+    if (r.Find(j, "model")) {
+        if (!isContainer) r.Fail(Reader::Join(path, "model"), "only containers take another model");
+        o.model = r.String(j, "model", path);
+        if (o.model.rfind("Container", 0) != 0 || o.model == "ContainerStack")
+            r.Fail(Reader::Join(path, "model"), "'" + o.model + "' is not a container model");
+        CheckModel(r, o.model, Reader::Join(path, "model"), {ModelKind::Obstacle});
+    }
+    if (kind == ObstacleKind::FallingContainer) {
+        o.hang = r.Number(j, "hang", path, 1.f, 20.f, 3.f);
+        o.triggerZ = r.Number(j, "triggerZ", path, -kReach, -5.25f, -31.5f);
+    } else {
+        for (const char* k : {"hang", "triggerZ"})
+            if (r.Find(j, k)) r.Fail(Reader::Join(path, k), "only falling containers take this field");
+    }
+    if (kind == ObstacleKind::Gate) {
+        o.width = r.Number(j, "width", path, 4.f, 7.2f, 5.6f);
+    } else if (r.Find(j, "width")) {
+        r.Fail(Reader::Join(path, "width"), "only gates take this field");
+    }
+    return o;
+}
+
+void ReadObstacles(const Reader& r, const json& list, const std::string& listPath, std::vector<ObstacleSpec>& out) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string path = Reader::Index(listPath, i);
+        const json& j = r.Object(list[i], path);
+        r.OnlyKeys(j, path, {"kind", "at", "line", "yaw", "model", "hang", "triggerZ", "width"});
+        const ObstacleKind kind = r.Choice<ObstacleKind>(j, "kind", path,
+                                                         {{"cone", ObstacleKind::Cone},
+                                                          {"barrel", ObstacleKind::Barrel},
+                                                          {"barricade", ObstacleKind::Barricade},
+                                                          {"staticContainer", ObstacleKind::StaticContainer},
+                                                          {"container", ObstacleKind::Container},
+                                                          {"fallingContainer", ObstacleKind::FallingContainer},
+                                                          {"gate", ObstacleKind::Gate},
+                                                          {"powerCube", ObstacleKind::PowerCube}});
+        ObstacleSpec base = ReadObstacleCommon(r, j, path, kind);
+        const json* at = r.Find(j, "at");
+        const json* line = r.Find(j, "line");
+        if ((at != nullptr) == (line != nullptr)) r.Fail(path, "give exactly one of 'at' and 'line'");
+        if (at) {
+            base.at = r.Pair(*at, Reader::Join(path, "at"), kReach);
+            out.push_back(base);
+            continue;
+        }
+        const std::string lp = Reader::Join(path, "line");
+        r.Object(*line, lp);
+        r.OnlyKeys(*line, lp, {"from", "to", "count"});
+        const Vector2 from = r.Pair(r.Need(*line, "from", lp), Reader::Join(lp, "from"), kReach);
+        const Vector2 to = r.Pair(r.Need(*line, "to", lp), Reader::Join(lp, "to"), kReach);
+        const int count = r.Integer(*line, "count", lp, 2, 20);
+        for (int k = 0; k < count; ++k) {
+            ObstacleSpec o = base;
+            o.at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(count - 1));
+            out.push_back(o);
+        }
+    }
+}
+
+ScenePiece ReadPiece(const Reader& r, const json& j, const std::string& path) {
+    r.Object(j, path);
+    r.OnlyKeys(j, path, {"model", "box", "at", "y", "yaw", "scale", "color", "glow"});
+    ScenePiece p;
+    const bool hasModel = r.Find(j, "model") != nullptr, hasBox = r.Find(j, "box") != nullptr;
+    if (hasModel == hasBox) r.Fail(path, "give exactly one of 'model' and 'box'");
+    if (hasModel) {
+        p.model = r.String(j, "model", path);
+        CheckModel(r, p.model, Reader::Join(path, "model"),
+                   {ModelKind::Building, ModelKind::Nature, ModelKind::Decoration});
+        for (const char* k : {"color", "glow"})
+            if (r.Find(j, k)) r.Fail(Reader::Join(path, k), "only boxes take this field");
+    } else {
+        p.boxSize = r.Triple(r.Need(j, "box", path), Reader::Join(path, "box"), 0.05f, 80.f);
+        p.color = r.Colour(j, "color", path);
+        p.glow = r.Bool(j, "glow", path, false);
+    }
+    p.at = r.Pair(r.Need(j, "at", path), Reader::Join(path, "at"), kReach);
+    p.y = r.Number(j, "y", path, -5.f, 40.f, 0.f);
+    p.yaw = r.Number(j, "yaw", path, -360.f, 360.f, 0.f);
+    p.scale = r.Number(j, "scale", path, 0.2f, 4.f, 1.f);
+    return p;
+}
+
+template <class T>
+std::optional<T> LoadEmbedded(std::string_view file, T (*parse)(std::string_view, std::string_view)) {
+    const std::string_view text = EmbeddedText(file);
+    try {
+        if (text.empty()) throw TableError(std::string(file), "(document)", "not embedded in this build");
+        return parse(text, file);
+    } catch (const TableError& e) {
+        Debug::LogError(std::string("Track content table rejected: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string_view ObstacleKindName(ObstacleKind kind) {
+    switch (kind) {
+        case ObstacleKind::Cone: return "cone";
+        case ObstacleKind::Barrel: return "barrel";
+        case ObstacleKind::Barricade: return "barricade";
+        case ObstacleKind::StaticContainer: return "staticContainer";
+        case ObstacleKind::Container: return "container";
+        case ObstacleKind::FallingContainer: return "fallingContainer";
+        case ObstacleKind::Gate: return "gate";
+        case ObstacleKind::PowerCube: return "powerCube";
+    }
+    return "?";
+}
+
+StraightTileTable ParseStraightTiles(std::string_view text, std::string_view fileName) {
+    const Reader r(fileName);
+    const json doc = r.Parse(text);
+    r.Object(doc, "(document)");
+    r.OnlyKeys(doc, "", {"default", "looks"});
+    StraightTileTable t;
+    t.defaultLook = ReadLook(r, r.Need(doc, "default", ""), "default");
+    const json& looks = r.Array(doc, "looks", "");
+    if (looks.size() < static_cast<std::size_t>(kMinStraightLooks))
+        r.Fail("looks", "needs at least " + std::to_string(kMinStraightLooks) + " looks, one per stage; has " +
+                            std::to_string(looks.size()));
+    for (std::size_t i = 0; i < looks.size(); ++i) t.looks.push_back(ReadLook(r, looks[i], Reader::Index("looks", i)));
+    return t;
+}
+
+CornerStyleTable ParseCornerStyles(std::string_view text, std::string_view fileName) {
+    const Reader r(fileName);
+    const json doc = r.Parse(text);
+    r.Object(doc, "(document)");
+    r.OnlyKeys(doc, "", {"styles"});
+    const json& styles = r.Array(doc, "styles", "");
+    if (styles.size() != static_cast<std::size_t>(kCornerStyleCount))
+        r.Fail("styles", "needs exactly " + std::to_string(kCornerStyleCount) + " styles; has " +
+                             std::to_string(styles.size()));
+    CornerStyleTable t;
+    int lastStage = 1;
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const std::string path = Reader::Index("styles", i);
+        const json& j = r.Object(styles[i], path);
+        r.OnlyKeys(j, path, {"id", "stage", "help", "droppingLane", "signs", "perfectLaneWidth", "obstacles"});
+        CornerStyle s;
+        s.id = r.Integer(j, "id", path, 0, kCornerStyleCount - 1);
+        if (s.id != static_cast<int>(i)) r.Fail(Reader::Join(path, "id"), "must equal its place in the list");
+        s.stage = r.Integer(j, "stage", path, 1, 12);
+        if (s.stage < lastStage) r.Fail(Reader::Join(path, "stage"), "stages must not go down along the list");
+        lastStage = s.stage;
+        s.help = r.Bool(j, "help", path, false);
+        s.droppingLane = r.Bool(j, "droppingLane", path, false);
+        s.signs = r.Bool(j, "signs", path, false);
+        s.perfectLaneWidth = r.Number(j, "perfectLaneWidth", path, 0.3f, 1.2f, 0.8f);
+        ReadObstacles(r, r.Array(j, "obstacles", path), Reader::Join(path, "obstacles"), s.obstacles);
+        if (s.help && !s.obstacles.empty()) r.Fail(Reader::Join(path, "obstacles"), "a help corner carries no obstacles");
+        t.styles.push_back(std::move(s));
+    }
+    if (!t.styles[0].help) r.Fail("styles[0].help", "the first-run style must carry the hold help");
+    return t;
+}
+
+BuildingSetTable ParseBuildingSets(std::string_view text, std::string_view fileName) {
+    const Reader r(fileName);
+    const json doc = r.Parse(text);
+    r.Object(doc, "(document)");
+    r.OnlyKeys(doc, "", {"sets"});
+    const json& sets = r.Array(doc, "sets", "");
+    if (sets.size() != static_cast<std::size_t>(kBuildingSetCount))
+        r.Fail("sets", "needs exactly " + std::to_string(kBuildingSetCount) + " sets; has " + std::to_string(sets.size()));
+    BuildingSetTable t;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::string path = Reader::Index("sets", i);
+        const json& j = r.Object(sets[i], path);
+        r.OnlyKeys(j, path, {"id", "name", "pieces"});
+        BuildingSet s;
+        s.id = r.Integer(j, "id", path, 0, kBuildingSetCount - 1);
+        if (s.id != static_cast<int>(i)) r.Fail(Reader::Join(path, "id"), "must equal its place in the list");
+        s.name = r.String(j, "name", path);
+        const json& pieces = r.Array(j, "pieces", path);
+        if (pieces.empty()) r.Fail(Reader::Join(path, "pieces"), "a set needs at least one piece");
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            s.pieces.push_back(ReadPiece(r, pieces[k], Reader::Index(Reader::Join(path, "pieces"), k)));
+        t.sets.push_back(std::move(s));
+    }
+    return t;
+}
+
+DecorationTable ParseDecorations(std::string_view text, std::string_view fileName) {
+    const Reader r(fileName);
+    const json doc = r.Parse(text);
+    r.Object(doc, "(document)");
+    r.OnlyKeys(doc, "", {"levels"});
+    const json& levels = r.Array(doc, "levels", "");
+    if (levels.size() < static_cast<std::size_t>(kMinDecorationLevels))
+        r.Fail("levels", "needs at least " + std::to_string(kMinDecorationLevels) + " levels; has " +
+                             std::to_string(levels.size()));
+    DecorationTable t;
+    std::vector<ScenePiece> shown;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::string path = Reader::Index("levels", i);
+        const json& j = r.Object(levels[i], path);
+        r.OnlyKeys(j, path, {"name", "add"});
+        DecorationLevel level;
+        level.name = r.String(j, "name", path);
+        const json& add = r.Array(j, "add", path);
+        if (add.empty()) r.Fail(Reader::Join(path, "add"), "each level must add something to the one before");
+        for (std::size_t k = 0; k < add.size(); ++k)
+            shown.push_back(ReadPiece(r, add[k], Reader::Index(Reader::Join(path, "add"), k)));
+        level.pieces = shown;
+        t.levels.push_back(std::move(level));
+    }
+    return t;
+}
+
+const std::optional<StraightTileTable>& StraightTiles() {
+    static const std::optional<StraightTileTable> t = LoadEmbedded("straight_tiles.json", &ParseStraightTiles);
+    return t;
+}
+const std::optional<CornerStyleTable>& CornerStyles() {
+    static const std::optional<CornerStyleTable> t = LoadEmbedded("corner_styles.json", &ParseCornerStyles);
+    return t;
+}
+const std::optional<BuildingSetTable>& BuildingSets() {
+    static const std::optional<BuildingSetTable> t = LoadEmbedded("building_sets.json", &ParseBuildingSets);
+    return t;
+}
+const std::optional<DecorationTable>& Decorations() {
+    static const std::optional<DecorationTable> t = LoadEmbedded("decorations.json", &ParseDecorations);
+    return t;
+}
+
+}  // namespace TrackTables
