@@ -1,10 +1,15 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/scenes/EndlessScene.h"
+#include "content/scenes/MainMenuScene.h"
 #include "content/scenes/ShowcaseScene.h"
+#include "game/core/ConstantVariables.h"
 #include "engine/core/SceneManager.h"
 
 void RegisterScenes() {
+    SceneManager::AddToBuild(std::string(ConstantVariables::MainScene_Name), BuildMainMenuScene);
+    SceneManager::AddToBuild(std::string(ConstantVariables::EndlessScene_Name), BuildEndlessScene);
     SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
 }
 
-std::string FirstScene() { return "Showcase"; }
+std::string FirstScene() { return std::string(ConstantVariables::MainScene_Name); }

@@ -66,7 +66,7 @@ TEST(CommandLine, WrongArgumentsExitWithTwo) {
 
 TEST(HeadlessRun, PrintsOneLineOfJson) {
     const auto dir = std::filesystem::temp_directory_path() / ("cornerline-app-" + std::to_string(::getpid()));
-    const Run r = RunGame("--headless --frames 30 --seed 3 --data-dir " + dir.string());
+    const Run r = RunGame("--headless --scene Drift_Endless_2 --frames 30 --seed 3 --data-dir " + dir.string());
     ASSERT_EQ(r.code, 0) << r.out;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["frames"], 30);

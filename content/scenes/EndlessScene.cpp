@@ -1,0 +1,187 @@
+#include "content/scenes/EndlessScene.h"
+
+#include <cmath>
+
+#include "content/audio/SoundBank.h"
+#include "content/scenes/RunDisplay.h"
+#include "content/track/TrackPrefabs.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "content/models/Models.h"
+#include "content/models/RoadMeshes.h"
+#include "content/prefabs/ModelObject.h"
+#include "game/audio/SoundManager.h"
+#include "game/camera/AutoCam.h"
+#include "game/camera/CameraValues.h"
+#include "game/camera/ChaseCamera.h"
+#include "game/core/GameManager_Endless.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameStatistics.h"
+#include "game/missions/MissionValueHolder.h"
+#include "game/services/LocalGameCenterManager.h"
+#include "game/themes/ThemeManager.h"
+#include "game/themes/UpgradeScore_Manager.h"
+#include "game/track/BuildingBlocksManager.h"
+#include "game/track/ENV_Upgrade_Manager.h"
+#include "game/track/TrackGenerator.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/Skidmark.h"
+
+namespace {
+void BuildWorld() {
+    RenderSettings::ambientSkyColor = Color::Bytes(175, 208, 255);
+    RenderSettings::ambientEquatorColor = Color::Bytes(150, 158, 170);
+    RenderSettings::ambientGroundColor = Color::Bytes(70, 80, 70);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color::Bytes(186, 214, 246);
+    // The far end of the laid track sits in the fog: nothing pops into view.
+    RenderSettings::fogStartDistance = 45.f;
+    RenderSettings::fogEndDistance = 135.f;
+
+    GameObject* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = 1.05f;
+    light->color = Color::Bytes(255, 244, 226);
+    sun->transform()->SetRotation(Quat::Euler(52.f, -35.f, 0.f));
+}
+
+void BuildStatistics() {
+    GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
+}
+
+SoundManager* BuildSound() {
+    GameObject* go = GameObject::Create("SoundManager");
+    auto* sm = go->AddComponent<SoundManager>();
+    const SoundBank& bank = SoundBank::Get();
+    for (const auto& name : bank.Names()) sm->clips[name] = bank.Clip(name);
+    sm->sfxSource = go->AddComponent<AudioSource>();
+    sm->driftSource = go->AddComponent<AudioSource>();
+    sm->driftSource->volume = ConstantVariables::audioDriftFXVolume_Constant;
+    auto* music = go->AddComponent<AudioSource>();
+    music->clip = bank.MusicLoop(ThemeManager::currentTheme);
+    music->loop = true;
+    music->volume = 0.6f;
+    sm->musicSource = music;
+    if (SoundManager::isMusicOn) music->Play();
+    return sm;
+}
+
+// Scene objects are configured while inactive and then switched on, so their components wake
+// with the scene's values in place (as a scene file would give them).
+GameManager_Endless* BuildRunManager(ChaseCamera* chase) {
+    GameObject* go = GameObject::Create("GameManager");
+    go->SetActive(false);
+    go->AddComponent<UpgradeScore_Manager>();
+    go->AddComponent<MissionValueHolder>();
+    go->AddComponent<ThemeManager>();
+    go->AddComponent<LocalGameCenterManager>();
+    auto* manager = go->AddComponent<GameManager_Endless>();
+    manager->sceneType = SceneType::Endless;
+    manager->Score_Pop_Up = ScorePopUpPrefab();
+    manager->cam = chase;
+    manager->crashEffect = SmokeParticlePrefab();
+    BuildRunDisplay(*manager);
+    go->SetActive(true);
+    return manager;
+}
+
+void BuildTrack() {
+    GameObject* go = GameObject::Create("Track");
+    go->SetActive(false);
+    go->AddComponent<BuildingBlocksManager>();
+    auto* env = go->AddComponent<ENV_Upgrade_Manager>();
+    env->ENV_Upgrade_Array = DecorationPrefabs();
+    // The generator reads the style count and finds its companions when it wakes: make it last.
+    auto* gen = go->AddComponent<TrackGenerator>();
+    gen->rowsToSpawn = 5;
+    gen->minRowLength = 3;
+    gen->maxRowLength = 7;
+    gen->straightArray = StraightTilePrefabs();
+    gen->defaultStraight = DefaultStraightPrefab();
+    gen->leftCornerArray = CornerStylePrefabs();
+    gen->sets = BuildingSetPrefabs();
+    gen->finishTrigger = FinishTriggerPrefab();
+    go->SetActive(true);
+}
+
+CarController* BuildCar() {
+    GameObject* go = GameObject::Create("Car");
+    go->SetActive(false);
+    go->tag = "Player";
+    go->layer = Layers::Vehicle;
+    for (float x : {-0.78f, 0.78f}) {
+        GameObject* skid = GameObject::Create("Skidmark");
+        skid->transform()->SetParent(go->transform(), false);
+        skid->transform()->SetLocalPosition({x, 0.02f, -1.25f});
+        skid->AddComponent<Skidmark>();
+    }
+    auto* car = go->AddComponent<CarController>();
+    car->carInfo->carBody = VehiclePrefab(1);
+    car->carInfo->wheelPrefab = WheelPrefab(1);
+    car->smokeParticle = SmokeParticlePrefab();
+    go->SetActive(true);
+    return car;
+}
+
+ChaseCamera* BuildCameraRig() {
+    GameObject* rig = GameObject::Create("CameraRig");
+    GameObject* pivot = GameObject::Create("Pivot");
+    pivot->transform()->SetParent(rig->transform(), false);
+    pivot->transform()->SetLocalPosition({0.f, 7.5f, 0.f});
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform()->SetParent(pivot->transform(), false);
+    camObj->transform()->SetLocalPosition({0.f, 0.f, -12.5f});
+    camObj->transform()->SetLocalEulerAngles({24.f, 0.f, 0.f});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 55.f;
+    cam->farClipPlane = 220.f;
+    cam->backgroundColor = RenderSettings::fogColor;
+    camObj->AddComponent<CameraValues>();
+    // The rig places the camera; the chase script is the run manager's camera reference.
+    auto* chase = camObj->AddComponent<ChaseCamera>();
+    // The rig finds the car by its "Player" tag before its first frame.
+    auto* autoCam = rig->AddComponent<AutoCam>();
+    autoCam->m_MoveSpeed = 6.f;
+    autoCam->m_TurnSpeed = 2.5f;
+    autoCam->m_UpdateType = AbstractTargetFollower::UpdateType::LateUpdate;
+    return chase;
+}
+
+// Keeps the water under the car, jumping whole texture periods so its ripples stay put.
+class WaterUnderCar : public Component {
+public:
+    Ref<Transform> car;
+    float period = 50.f;
+    void LateUpdate() override {
+        if (!car) return;
+        const Vector3 p = car->position();
+        transform()->SetPosition({std::round(p.x / period) * period, transform()->position().y, std::round(p.z / period) * period});
+    }
+};
+
+void BuildWater(Transform* car) {
+    GameObject* water = GameObject::Create("Water");
+    AttachMesh(water, WaterPlaneMesh(), ModelMaterial("Water"));
+    water->transform()->SetPosition({0.f, -1.6f, 0.f});
+    water->AddComponent<WaterUnderCar>()->car = car;
+}
+}  // namespace
+
+void BuildEndlessScene() {
+    BuildStatistics();
+    BuildWorld();
+    BuildSound();
+    ChaseCamera* chase = BuildCameraRig();
+    BuildRunManager(chase);
+    BuildTrack();
+    CarController* car = BuildCar();
+    BuildWater(car->transform());
+}
