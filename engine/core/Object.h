@@ -60,7 +60,11 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
+    // Any pointer that converts, taken as it is, so comparisons with raw pointers are never ambiguous.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+    bool operator==(U* p) const {
+        return get() == p;
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() {
         cell_.reset();
