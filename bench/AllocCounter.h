@@ -2,16 +2,20 @@
 // Counts heap allocations made by this thread (the audio mixer and the rasteriser allocate on
 // their own threads). Include from exactly one translation unit of a benchmark program.
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 
 namespace alloc_counter {
 inline thread_local long long count = 0;
 inline bool enabled = true;
+// Set while hunting an allocation: the first counted one stops the program in the debugger.
+inline thread_local bool trap = false;
 }  // namespace alloc_counter
 
 void* operator new(std::size_t n) {
     if (alloc_counter::enabled) ++alloc_counter::count;
+    if (alloc_counter::trap) std::raise(SIGTRAP);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

@@ -2,6 +2,8 @@
 // whole track laid and the car driving, gathered for the headless renderer as --headless does.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/AllocCounter.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
@@ -62,10 +64,12 @@ void BM_EndlessFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) World::Get().Frame(1.f / 60.f);  // starts done, pools warm
     const long long before = alloc_counter::count;
     long long frames = 0;
+    alloc_counter::trap = std::getenv("CL_ALLOC_TRAP") != nullptr;
     for (auto _ : state) {
         World::Get().Frame(1.f / 60.f);
         ++frames;
     }
+    alloc_counter::trap = false;
     state.counters["allocs_per_frame"] = static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
     state.counters["draws"] = g.render.renderer.LastFrame().opaque + g.render.renderer.LastFrame().transparent;
 }

@@ -34,8 +34,11 @@ void GatherCameras(RenderFrame& frame) {
         v.viewport = c->rect;
         frame.cameras.push_back(v);
     }
-    std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
-                     [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
+    // A handful of cameras: an insertion sort keeps equal depths in order and, unlike
+    // std::stable_sort, needs no scratch buffer every frame.
+    auto& cams = frame.cameras;
+    for (std::size_t i = 1; i < cams.size(); ++i)
+        for (std::size_t j = i; j > 0 && cams[j].depth < cams[j - 1].depth; --j) std::swap(cams[j], cams[j - 1]);
 }
 
 void GatherLights(RenderFrame& frame) {
