@@ -7,6 +7,7 @@
 #include "content/track/TrackKit.h"
 #include "content/track/TrackPrefabs.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/camera/CameraMove.h"
 
 using namespace TrackKit;
 
@@ -35,7 +36,10 @@ int VehicleCount() { return static_cast<int>(kVehicleModels.size()); }
 Prefab VehiclePrefab(int vehicleNumber) {
     Model body = VehicleModel(vehicleNumber);
     body.wheelModel.clear();  // the car puts its own wheel copies on the mounts
-    return Prefab("Vehicle_" + body.name, [body = std::move(body)](GameObject& root) { SpawnFlat(body, root); });
+    return Prefab("Vehicle_" + body.name, [body = std::move(body)](GameObject& root) {
+        SpawnFlat(body, root);
+        root.AddComponent<CameraMove>();  // the model's lean and wheelie
+    });
 }
 
 Prefab WheelPrefab(int vehicleNumber) {

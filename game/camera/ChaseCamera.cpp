@@ -12,11 +12,12 @@ void ChaseCamera::LateUpdate() {
         t->LookAt(lookAtPos);
         return;
     }
+    // In the run scenes the follow rig places the camera and no target is given.
     if (!target) return;
     const Vector3 desired = target->position() + target->forward() * forwardOffset - dir * distance + Vec3::up * height;
     offset = desired;
     t->SetPosition(lerpPos ? Vec3::Lerp(t->position(), desired, Time::deltaTime * chaseSpeed) : desired);
-    // rot stays zero until a heading is given; there is nothing to turn toward before that.
+    // A zero rot is no rotation at all: hold the current one until a view is given.
     if (glm::dot(rot, rot) > 0.5f) t->SetRotation(Quat::Slerp(t->rotation(), rot, Time::deltaTime * rotationSpeed));
 }
 
@@ -28,4 +29,6 @@ void ChaseCamera::RotateCam(Vector3 currDir, Vector3 nextDir) {
 
 void ChaseCamera::Shake(float power, float duration) { StartCoroutine(ShakeEffect(power, duration)); }
 
-Routine ChaseCamera::ShakeEffect(float /*pow*/, float /*dur*/) { co_await NextFrame{}; }
+Routine ChaseCamera::ShakeEffect(float /*_pow*/, float /*_dur*/) { co_await NextFrame{}; }
+
+void ChaseCamera::ResetStatics() { instance.reset(); }
