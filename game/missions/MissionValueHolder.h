@@ -10,6 +10,9 @@ class MissionValueHolder : public Component {
 public:
     static Ref<MissionValueHolder> instance;
     std::shared_ptr<Texture2D> score_Unit_Icon;
+    // A mission may pin the speed theme: every rise and every fault lands on this number.
+    bool is_Static_Theme_Flag = false;
+    int static_Theme_Number = 0;
     void Awake() override;
     void OnDestroy() override;
 };

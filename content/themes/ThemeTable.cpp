@@ -1,0 +1,222 @@
+#include "content/themes/ThemeTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+
+#include "content/models/Models.h"
+#include "engine/core/Debug.h"
+
+namespace ThemeTable {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::array<std::string_view, 11> kEffectNames = {"dust",   "pollen", "leaves",  "rain",  "snow",    "fireflies",
+                                                           "sparks", "bubbles", "stars", "embers", "confetti"};
+constexpr std::array<std::string_view, 9> kTailNames = {"exhaust", "flame",  "sparks", "glow",    "stars",
+                                                        "bubbles", "snow",   "embers", "confetti"};
+
+class Reader {
+public:
+    explicit Reader(std::string_view file) : file_(file) {}
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw TableError(file_, field, problem);
+    }
+    static std::string Join(const std::string& path, std::string_view key) {
+        return path.empty() ? std::string(key) : path + "." + std::string(key);
+    }
+
+    json Parse(std::string_view text) const {
+        try {
+            return json::parse(text.begin(), text.end());
+        } catch (const json::parse_error& e) {
+            Fail("(document)", std::string("not valid JSON: ") + e.what());
+        }
+    }
+
+    const json& Object(const json& obj, std::string_view key, const std::string& path) const {
+        const json& v = Need(obj, key, path);
+        if (!v.is_object()) Fail(Join(path, key), "expected an object");
+        return v;
+    }
+
+    const json& Need(const json& obj, std::string_view key, const std::string& path) const {
+        auto it = obj.find(std::string(key));
+        if (it == obj.end()) Fail(Join(path, key), "missing");
+        return *it;
+    }
+
+    // A misspelt field is an error, not a silently ignored one.
+    void OnlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> keys) const {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (it.key() == "comment") continue;
+            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) Fail(Join(path, it.key()), "unknown field");
+        }
+    }
+
+    std::string String(const json& obj, std::string_view key, const std::string& path) const {
+        const json& v = Need(obj, key, path);
+        if (!v.is_string() || v.get<std::string>().empty()) Fail(Join(path, key), "expected a non-empty text");
+        return v.get<std::string>();
+    }
+
+    float Number(const json& obj, std::string_view key, const std::string& path, float lo, float hi) const {
+        const json& v = Need(obj, key, path);
+        if (!v.is_number()) Fail(Join(path, key), "expected a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) Fail(Join(path, key), "out of range: " + v.dump());
+        return static_cast<float>(d);
+    }
+
+    bool Bool(const json& obj, std::string_view key, const std::string& path) const {
+        const json& v = Need(obj, key, path);
+        if (!v.is_boolean()) Fail(Join(path, key), "expected true or false");
+        return v.get<bool>();
+    }
+
+    Color Colour(const json& obj, std::string_view key, const std::string& path) const {
+        const std::string s = String(obj, key, path);
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (s.size() != 7 || s[0] != '#') Fail(Join(path, key), "expected a colour #rrggbb: " + s);
+        int rgb[3];
+        for (int i = 0; i < 3; ++i) {
+            const int hi = hex(s[static_cast<std::size_t>(1 + 2 * i)]), lo = hex(s[static_cast<std::size_t>(2 + 2 * i)]);
+            if (hi < 0 || lo < 0) Fail(Join(path, key), "expected a colour #rrggbb: " + s);
+            rgb[i] = hi * 16 + lo;
+        }
+        return Color::Bytes(rgb[0], rgb[1], rgb[2]);
+    }
+
+    template <std::size_t N>
+    int Choice(const json& obj, std::string_view key, const std::string& path,
+               const std::array<std::string_view, N>& names) const {
+        const std::string s = String(obj, key, path);
+        for (std::size_t i = 0; i < N; ++i)
+            if (names[i] == s) return static_cast<int>(i);
+        std::string known;
+        for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+        Fail(Join(path, key), "unknown kind '" + s + "' (one of " + known + ")");
+    }
+
+    TailLook Tail(const json& obj, const std::string& path) const {
+        if (!obj.is_object()) Fail(path, "expected an object");
+        OnlyKeys(obj, path, {"kind", "colour", "colourAlt"});
+        TailLook t;
+        t.kind = static_cast<TailKind>(Choice(obj, "kind", path, kTailNames));
+        t.colour = Colour(obj, "colour", path);
+        t.colourAlt = Colour(obj, "colourAlt", path);
+        return t;
+    }
+
+    Theme ReadTheme(const json& j, const std::string& path) const {
+        if (!j.is_object()) Fail(path, "expected an object");
+        OnlyKeys(j, path, {"name", "sky", "equator", "ground", "fog", "sun", "facade", "water", "flash", "effect", "tail"});
+        Theme t;
+        t.name = String(j, "name", path);
+        t.sky = Colour(j, "sky", path);
+        t.equator = Colour(j, "equator", path);
+        t.ground = Colour(j, "ground", path);
+        t.fog = Colour(j, "fog", path);
+        t.water = Colour(j, "water", path);
+
+        const std::string sunPath = Join(path, "sun");
+        const json& sun = Object(j, "sun", path);
+        OnlyKeys(sun, sunPath, {"colour", "intensity"});
+        t.sunColour = Colour(sun, "colour", sunPath);
+        t.sunIntensity = Number(sun, "intensity", sunPath, 0.f, 3.f);
+
+        const std::string facadePath = Join(path, "facade");
+        const json& facade = Object(j, "facade", path);
+        OnlyKeys(facade, facadePath, {"wall", "frame", "window", "highlight", "lit", "litFraction"});
+        t.facade.wall = Colour(facade, "wall", facadePath);
+        t.facade.frame = Colour(facade, "frame", facadePath);
+        t.facade.window = Colour(facade, "window", facadePath);
+        t.facade.highlight = Colour(facade, "highlight", facadePath);
+        t.facade.lit = Colour(facade, "lit", facadePath);
+        t.facade.litFraction = Number(facade, "litFraction", facadePath, 0.f, 1.f);
+
+        const std::string flashPath = Join(path, "flash");
+        const json& flash = Object(j, "flash", path);
+        OnlyKeys(flash, flashPath, {"flicker", "colour", "intensity"});
+        t.flashFlicker = Bool(flash, "flicker", flashPath);
+        t.flashColour = Colour(flash, "colour", flashPath);
+        t.flashIntensity = Number(flash, "intensity", flashPath, 0.f, 8.f);
+
+        const std::string effectPath = Join(path, "effect");
+        const json& effect = Object(j, "effect", path);
+        OnlyKeys(effect, effectPath, {"kind", "colour", "colourAlt"});
+        t.effect = static_cast<EffectKind>(Choice(effect, "kind", effectPath, kEffectNames));
+        t.effectColour = Colour(effect, "colour", effectPath);
+        t.effectColourAlt = Colour(effect, "colourAlt", effectPath);
+
+        const std::string tailPath = Join(path, "tail");
+        const json& tail = Object(j, "tail", path);
+        const std::vector<std::string> models = ModelNames(ModelKind::Vehicle);
+        for (auto it = tail.begin(); it != tail.end(); ++it) {
+            if (it.key() == "comment" || it.key() == "default") continue;
+            if (std::find(models.begin(), models.end(), it.key()) == models.end())
+                Fail(Join(tailPath, it.key()), "not a vehicle model");
+            t.tailByModel[it.key()] = Tail(it.value(), Join(tailPath, it.key()));
+        }
+        t.tail = Tail(Need(tail, "default", tailPath), Join(tailPath, "default"));
+        return t;
+    }
+
+    Table Read(std::string_view text) const {
+        const json root = Parse(text);
+        if (!root.is_object()) Fail("(document)", "expected an object");
+        OnlyKeys(root, "", {"waterRipple", "themes"});
+        Table table;
+        const json& ripple = Object(root, "waterRipple", "");
+        OnlyKeys(ripple, "waterRipple", {"deep", "light"});
+        table.rippleDeep = Colour(ripple, "deep", "waterRipple");
+        table.rippleLight = Colour(ripple, "light", "waterRipple");
+        const json& themes = Need(root, "themes", "");
+        if (!themes.is_array()) Fail("themes", "expected an array");
+        if (themes.size() < static_cast<std::size_t>(kMinThemes))
+            Fail("themes", "needs at least " + std::to_string(kMinThemes) + " themes, has " + std::to_string(themes.size()));
+        for (std::size_t i = 0; i < themes.size(); ++i)
+            table.themes.push_back(ReadTheme(themes[i], "themes[" + std::to_string(i) + "]"));
+        return table;
+    }
+
+private:
+    std::string file_;
+};
+
+}  // namespace
+
+const TailLook& Theme::TailFor(std::string_view model) const {
+    auto it = tailByModel.find(std::string(model));
+    return it == tailByModel.end() ? tail : it->second;
+}
+
+Table Parse(std::string_view text, std::string_view fileName) { return Reader(fileName).Read(text); }
+
+const std::optional<Table>& Themes() {
+    static const std::optional<Table> table = []() -> std::optional<Table> {
+        const std::string_view text = TrackTables::EmbeddedText("themes.json");
+        try {
+            if (text.empty()) throw TableError("themes.json", "(document)", "not embedded in the build");
+            return Parse(text);
+        } catch (const TableError& e) {
+            Debug::LogError(std::string("Speed themes not loaded: ") + e.what());
+            return std::nullopt;
+        }
+    }();
+    return table;
+}
+
+std::string_view EffectKindName(EffectKind kind) { return kEffectNames[static_cast<std::size_t>(kind)]; }
+std::string_view TailKindName(TailKind kind) { return kTailNames[static_cast<std::size_t>(kind)]; }
+
+}  // namespace ThemeTable
