@@ -76,8 +76,8 @@ struct Builder : Component {
 }  // namespace
 
 TEST(Scenes, SingleAndAdditiveLoadsAtTheEndOfTheFrame) {
+    std::vector<std::string> log;  // outlives the world: its last objects log as they go
     TestWorld w;
-    std::vector<std::string> log;
     Builder::log = &log;
     SceneManager::ClearBuild();
     SceneManager::AddToBuild("Menu", [] { GameObject::Create("m")->AddComponent<Builder>("menu"); });
