@@ -1,27 +1,269 @@
 #include "content/scenes/RunDisplay.h"
 
+#include <algorithm>
+#include <string>
+
 #include "content/ui/UiKit.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RawImage.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/ui/FinishScreenUpdateScore.h"
+#include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
 
+namespace {
+// Keeps an icon just left of a centred text, however wide the text is.
+class IconBesideText : public Component {
+public:
+    Ref<Text> text;
+    Ref<Transform> icon;
+    float gap = 24.f;
+
+    void LateUpdate() override {
+        if (!text || !icon) return;
+        RectTransform* box = RectTransform::Of(text->gameObject());
+        RectTransform* mark = RectTransform::Of(icon->gameObject());
+        if (!box || !mark) return;
+        const RectF r = box->rect();
+        const Vector2 boxSize{r.width, r.height};
+        const int size = text->resizeTextForBestFit ? text->BestFitSize(boxSize) : text->fontSize;
+        const float width = std::min(boxSize.x, Text::measure(text->text, static_cast<float>(size), text->bold(),
+                                                              text->lineSpacing).x);
+        const float left = box->anchoredPosition().x - width * 0.5f;
+        mark->SetAnchoredPosition({left - gap - mark->sizeDelta.x * 0.5f, box->anchoredPosition().y});
+    }
+};
+
+using Handler = void (GamePlayScreenButtons::*)();
+
+std::function<void()> Call(GamePlayScreenButtons* display, Handler handler) {
+    Ref<GamePlayScreenButtons> d = display;
+    return [d, handler] {
+        if (d) (d.get()->*handler)();
+    };
+}
+
+Text* Body(const std::string& name, Transform* card, const std::string& text, float y, float width, int size = 56) {
+    return UiKit::Label(name, card, text, size, {0.5f, 0.5f}, {0, y}, {width - 80.f, 170.f});
+}
+
+// N red hearts and the lost ones greyed, as one image the car switches on and off.
+RawImage* Lives(const std::string& name, Transform* parent, int left, const std::shared_ptr<Texture2D>& heart) {
+    GameObject* go = UiKit::Node(name, parent, {1.f, 1.f}, {-36.f, -206.f}, {280.f, 90.f});
+    auto* holder = go->AddComponent<RawImage>();
+    holder->color = Color(1.f, 1.f, 1.f, 0.f);  // only the hearts show
+    holder->raycastTarget = false;
+    for (int i = 0; i < 3; ++i) {
+        Image* h = UiKit::Panel(name + "Heart" + std::to_string(i), go->transform(),
+                                i < left ? Color::Bytes(255, 64, 82) : Color::Bytes(70, 74, 92, 200), {0.f, 0.5f},
+                                {static_cast<float>(i) * 95.f, 0.f}, {86.f, 86.f});
+        h->sprite = heart;
+        h->raycastTarget = false;
+    }
+    go->SetActive(left == 3);
+    return holder;
+}
+
+void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Transform* root) {
+    GameObject* game = UiKit::Node("GameWindow", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    UiKit::Fill(game);
+    d->GameWindow = game;
+    Transform* g = game->transform();
+
+    // Score: big, top centre, where the eye rests between corners; the icon of what it counts
+    // rides just left of the digits.
+    GameObject* scoreParent = UiKit::Node("ScoreParent", g, {0.5f, 1.f}, {0, -40}, {1000, 200});
+    d->scoreParent = scoreParent;
+    Text* score = UiKit::Label("ScoreText", scoreParent->transform(), "0", 150, {0.5f, 0.5f}, {40, 0}, {520, 200});
+    score->resizeTextForBestFit = true;
+    score->resizeTextMinSize = 70;
+    score->resizeTextMaxSize = 150;
+    d->ScoreText = score;
+    GameObject* icon = UiKit::Node("ScoreUnitIcon", scoreParent->transform(), {0.5f, 0.5f}, {-100, 0}, {96, 96});
+    auto* iconImage = icon->AddComponent<RawImage>();
+    iconImage->texture = UiKit::StarIcon();  // the endless run counts perfect drifts
+    iconImage->color = UiKit::kGold;
+    iconImage->raycastTarget = false;
+    d->scoreUnitIcon = iconImage;
+    auto* beside = scoreParent->AddComponent<IconBesideText>();
+    beside->text = score;
+    beside->icon = icon->transform();
+
+    manager.GamePlay_BestScoreText = UiKit::Label("BestScore", g, "Best:0", 50, {0.f, 1.f}, {40, -40}, {420, 76},
+                                                  TextAnchor::MiddleLeft, UiKit::kGold);
+    manager.scoreMultiplier_Text = UiKit::Label("Multiplier", g, "1 X 1", 56, {0.f, 1.f}, {96, -122}, {300, 84},
+                                                TextAnchor::MiddleLeft, Color::Bytes(140, 255, 160));
+    // The multiplier bar fills upward in thirds (its vertical scale), beside the multiplier.
+    Image* multTrack = UiKit::Panel("MultiplierBarTrack", g, Color::Bytes(12, 14, 28, 220), {0.f, 1.f}, {44, -122},
+                                    {36, 84});
+    multTrack->raycastTarget = false;
+    Image* multFill = UiKit::Panel("FillingBar_ScoreMultiplier", multTrack->transform(), Color::Bytes(140, 255, 160),
+                                   {0.5f, 0.f}, {0, 0}, {36, 84});
+    multFill->raycastTarget = false;
+    multFill->transform()->SetLocalScale({1.f, 0.f, 1.f});
+    d->FillingBar_ScoreMultiplier = multFill->transform();
+
+    // Corners toward the next stage.
+    d->fillingBar = UiKit::FilledBar("TurnsBar", g, {0.5f, 1.f}, {0, -300}, {640, 44}, UiKit::kGold, 0.f);
+    UiKit::Label("TurnsCaption", g, "CORNERS TO NEXT STAGE", 38, {0.5f, 1.f}, {0, -352}, {800, 56},
+                 TextAnchor::MiddleCenter, Color::Bytes(220, 226, 240));
+
+    const auto heart = UiKit::HeartIcon();
+    d->Life3 = Lives("Life3", g, 3, heart);
+    d->Life2 = Lives("Life2", g, 2, heart);
+    d->Life1 = Lives("Life1", g, 1, heart);
+    d->Life0 = Lives("Life0", g, 0, heart);
+
+    Button* pause = UiKit::PushButton("PauseButton", g, "", {1.f, 1.f}, {-36, -36}, {150, 150},
+                                      Color::Bytes(22, 28, 52, 230), Call(d, &GamePlayScreenButtons::Pause_Endless_Level));
+    for (float x : {-24.f, 24.f}) {
+        Image* bar = UiKit::Panel("PauseBar", pause->transform(), UiKit::kInk, {0.5f, 0.5f}, {x, 0}, {28, 84});
+        bar->raycastTarget = false;
+    }
+
+    Text* praise = UiKit::Label("Complement_PopupText", g, "", 96, {0.5f, 0.5f}, {0, 330}, {1040, 260},
+                                TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
+    praise->gameObject()->SetActive(false);
+    d->Complement_PopupText = praise;
+}
+
+// The endless game-over panel lives on its own canvas so it can ride over the main screen.
+GameOverUi* BuildGameOverOverlay(GamePlayScreenButtons* d, GameManager_Endless& manager) {
+    Canvas* canvas = UiKit::MakeCanvas("GameOverOverlay", 35);
+    canvas->receivesEvents = false;  // the main screen's buttons stay usable under the panel
+    GameObject* overlay = canvas->gameObject();
+    overlay->SetActive(false);
+    UiKit::Window w = UiKit::MakeWindow("GameOverPanel", overlay->transform(), "GAME OVER", {900, 820},
+                                        Color::Bytes(255, 92, 80), {0, 330});
+    Transform* card = w.card->transform();
+    UiKit::Label("ScoreCaption", card, "SCORE", 56, {0.5f, 0.5f}, {0, 150}, {800, 80}, TextAnchor::MiddleCenter,
+                 Color::Bytes(200, 208, 230));
+    manager.ScoreOnGameOver = UiKit::Label("ScoreOnGameOver", card, "", 170, {0.5f, 0.5f}, {0, 10}, {860, 210});
+    manager.GameOver_BestScoreText = UiKit::Label("GameOverBest", card, "", 70, {0.5f, 0.5f}, {0, -170}, {860, 110},
+                                                  TextAnchor::MiddleCenter, UiKit::kGold);
+    UiKit::Label("GameOverHint", card, "Your run is over.", 44, {0.5f, 0.5f}, {0, -300}, {860, 80},
+                 TextAnchor::MiddleCenter, Color::Bytes(200, 208, 230));
+    auto* over = overlay->AddComponent<GameOverUi>();
+    over->alert = w.root;
+    over->bg = w.dim;
+    over->title = w.title->gameObject();
+    d->GameOverWindow = overlay;
+    return over;
+}
+
+void BuildPauseWindow(GamePlayScreenButtons* d, Transform* root) {
+    UiKit::Window w = UiKit::MakeWindow("PauseWindow", root, "PAUSED", {860, 900});
+    Body("PauseHint", w.card->transform(), "The car waits for you.", 215, 860, 48);
+    UiKit::ButtonColumn(w.card->transform(), 70,
+                        {{"RESUME", UiKit::kGo, Call(d, &GamePlayScreenButtons::Continue_Level)},
+                         {"RESTART", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Endless_Level)},
+                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    d->PauseWindow = w.root;
+}
+
+void BuildUpgradeScreen(GamePlayScreenButtons* d, Transform* root) {
+    UiKit::Window w = UiKit::MakeWindow("GameUpgradeScreen", root, "STAGE COMPLETE", {900, 1180}, UiKit::kGold);
+    Transform* card = w.card->transform();
+    UiKit::Label("StageCaption", card, "STAGE", 60, {0.5f, 0.5f}, {0, 300}, {800, 80}, TextAnchor::MiddleCenter,
+                 Color::Bytes(200, 208, 230));
+    d->FromStage_Text = UiKit::Label("FromStage_Text", card, "1", 190, {0.5f, 0.5f}, {-230, 150}, {320, 230});
+    UiKit::Label("StageArrow", card, ">", 150, {0.5f, 0.5f}, {0, 150}, {160, 230}, TextAnchor::MiddleCenter,
+                 UiKit::kGold);
+    d->ToStage_Text = UiKit::Label("ToStage_Text", card, "2", 190, {0.5f, 0.5f}, {230, 150}, {320, 230},
+                                   TextAnchor::MiddleCenter, Color::Bytes(120, 255, 150));
+    Text* stamp = UiKit::Label("StageComplete_Text_Second", card, "STAGE UP!", 90, {0.5f, 0.5f}, {0, 10}, {800, 120},
+                               TextAnchor::MiddleCenter, UiKit::kGold);
+    stamp->gameObject()->SetActive(false);
+    d->StageComplete_Text_Second = stamp;
+    // The stage bar fills by its horizontal scale from the left edge.
+    Image* track = UiKit::Panel("UpgradeBarTrack", card, Color::Bytes(12, 14, 28, 220), {0.5f, 0.5f}, {0, -90},
+                                {720, 54});
+    track->raycastTarget = false;
+    Image* fill = UiKit::Panel("UpgradeScore_FillBar", track->transform(), Color::Bytes(120, 255, 150), {0.f, 0.5f},
+                               {0, 0}, {720, 54});
+    fill->raycastTarget = false;
+    d->UpgradeScore_FillBar = fill->transform();
+    Body("UpgradeHint", card, "Every award now counts more.", -170, 900, 46);
+    UiKit::ButtonColumn(card, -310,
+                        {{"NEXT STAGE", UiKit::kGo, Call(d, &GamePlayScreenButtons::playNextLevelButtonListner)},
+                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    d->GameUpgradeScreen = w.root;
+}
+
+void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
+    UiKit::Window crash = UiKit::MakeWindow("GameCrashWindow", root, "CRASHED", {860, 800}, Color::Bytes(255, 92, 80));
+    Body("CrashHint", crash.card->transform(), "Your car is wrecked.", 200, 860);
+    UiKit::ButtonColumn(crash.card->transform(), 30,
+                        {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
+                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    d->GameCrashWindow = crash.root;
+
+    Text* winText = UiKit::Label("GameWinText", root, "LEVEL CLEAR!", 150, {0.5f, 0.5f}, {0, 360}, {1060, 240},
+                                 TextAnchor::MiddleCenter, UiKit::kGold);
+    winText->gameObject()->SetActive(false);
+    d->GameWinText = winText->gameObject();
+
+    UiKit::Window win = UiKit::MakeWindow("GameWinWindow", root, "LEVEL COMPLETE", {860, 960}, UiKit::kGold);
+    Body("WinHint", win.card->transform(), "Challenge met. On to the next one!", 280, 860, 46);
+    UiKit::ButtonColumn(win.card->transform(), 120,
+                        {{"NEXT LEVEL", UiKit::kGo, Call(d, &GamePlayScreenButtons::Next_Level)},
+                         {"PLAY AGAIN", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Level)},
+                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    d->GameWinWindow = win.root;
+
+    UiKit::Window failed =
+        UiKit::MakeWindow("GameMissionFailedWindow", root, "CHALLENGE FAILED", {900, 1160}, Color::Bytes(255, 92, 80));
+    Transform* card = failed.card->transform();
+    auto* counts = failed.root->AddComponent<FinishScreenUpdateScore>();
+    counts->total_Objects = Body("TotalObjects", card, "", 330, 900, 44);
+    counts->hitted_Objects = Body("HittedObjects", card, "", 250, 900, 52);
+    counts->missed_objects = Body("MissedObjects", card, "", 110, 900, 50);
+    for (auto [field, y] : {std::pair{&counts->object_Icon_One, 250.f}, std::pair{&counts->object_Icon_two, 110.f}}) {
+        GameObject* go = UiKit::Node("ObjectIcon", card, {0.5f, 0.5f}, {-380, y}, {80, 80});
+        auto* img = go->AddComponent<RawImage>();
+        img->raycastTarget = false;
+        *field = img;
+    }
+    UiKit::ButtonColumn(card, -60,
+                        {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
+                         {"SKIP LEVEL", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Skip_Level)},
+                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}},
+                        {680, 140}, 36);
+    d->GameMissionFailedWindow = failed.root;
+}
+
+void BuildContinueWindows(GamePlayScreenButtons* d, Transform* root) {
+    UiKit::Window video = UiKit::MakeWindow("WatchVideoAlertMain", root, "KEEP DRIVING?", {860, 860}, UiKit::kGold);
+    Body("VideoHint", video.card->transform(), "Watch a short video\nto continue this run.", 180, 860);
+    UiKit::ButtonColumn(video.card->transform(), -20,
+                        {{"WATCH VIDEO", UiKit::kGo, Call(d, &GamePlayScreenButtons::WatchRewardedVideo)},
+                         {"NO THANKS", UiKit::kMuted, Call(d, &GamePlayScreenButtons::CancelWatchVideo)}});
+    d->WatchVideoAlertMain = video.root;
+
+    UiKit::Window fail = UiKit::MakeWindow("RewardFailAlert", root, "NO VIDEO", {820, 640}, Color::Bytes(255, 92, 80));
+    Body("RewardFailHint", fail.card->transform(), "No video is ready.\nTry again in a moment.", 90, 820);
+    Ref<GamePlayScreenButtons> ref = d;
+    UiKit::ButtonColumn(fail.card->transform(), -170, {{"OK", UiKit::kCalm, [ref] {
+                                                            if (ref) ref->RewardFailalert(false);
+                                                        }}});
+    d->alert = fail.root;
+}
+}  // namespace
+
 RunDisplay BuildRunDisplay(GameManager_Endless& manager) {
-    Canvas* canvas = UiKit::MakeCanvas("RunDisplay", 10);
-    Transform* root = canvas->transform();
+    // Above the score pop-ups and the hold help, so a window covers them.
+    Canvas* canvas = UiKit::MakeCanvas("RunDisplay", 25);
+    GameObject* displayObject = canvas->gameObject();
+    // Configured while inactive so the display wakes with its windows wired.
+    displayObject->SetActive(false);
+    Transform* root = displayObject->transform();
     RunDisplay d;
-    d.buttons = canvas->gameObject()->AddComponent<GamePlayScreenButtons>();
-    // Score: big, top centre, where the eye rests between corners.
-    d.buttons->ScoreText = UiKit::Label("ScoreText", root, "0", 150, {0.5f, 1.f}, {0, -150}, {900, 200});
-    manager.GamePlay_BestScoreText = UiKit::Label("BestScore", root, "Best:0", 54, {0.f, 1.f}, {40, -50}, {500, 80},
-                                                  TextAnchor::MiddleLeft, Color::Bytes(255, 230, 120));
-    manager.scoreMultiplier_Text = UiKit::Label("Multiplier", root, "1 X 1", 60, {1.f, 1.f}, {-40, -50}, {400, 80},
-                                                TextAnchor::MiddleRight, Color::Bytes(140, 255, 160));
-    // Game-over texts (the game-over window uses them; hidden until then).
-    GameObject* over = UiKit::Node("GameOverTexts", root, {0.5f, 0.5f}, {0, 0}, {1000, 600});
-    manager.ScoreOnGameOver = UiKit::Label("ScoreOnGameOver", over->transform(), "", 140, {0.5f, 0.5f}, {0, 60}, {900, 200});
-    manager.GameOver_BestScoreText = UiKit::Label("GameOverBest", over->transform(), "", 64, {0.5f, 0.5f}, {0, -100}, {900, 100});
-    over->SetActive(false);
-    GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 1.f}, {0, -300}, {600, 100});
+    d.buttons = displayObject->AddComponent<GamePlayScreenButtons>();
+    manager.gpScreenButtons = d.buttons;
+
+    BuildGameWindow(d.buttons, manager, root);
+    GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 1.f}, {0, -420}, {600, 100});
     UiKit::Label("NewBestText", badge->transform(), "NEW BEST!", 80, {0.5f, 0.5f}, {0, 0}, {600, 100},
                  TextAnchor::MiddleCenter, Color::Bytes(255, 210, 60));
     manager.newBestText_Prefab = badge;
@@ -30,6 +272,18 @@ RunDisplay BuildRunDisplay(GameManager_Endless& manager) {
                  TextAnchor::MiddleCenter, Color::Bytes(255, 230, 90));
     complete->SetActive(false);
     manager.LevelComplete_Text = complete;
+
+    BuildPauseWindow(d.buttons, root);
+    BuildUpgradeScreen(d.buttons, root);
+    BuildMissionWindows(d.buttons, root);
+    BuildContinueWindows(d.buttons, root);
+    d.gameOver = BuildGameOverOverlay(d.buttons, manager);
+    // Windows start hidden; the display's start shows only the in-run display.
+    for (GameObject* w : {d.buttons->PauseWindow.get(), d.buttons->GameUpgradeScreen.get(),
+                          d.buttons->GameCrashWindow.get(), d.buttons->GameWinWindow.get(),
+                          d.buttons->GameMissionFailedWindow.get(), d.buttons->WatchVideoAlertMain.get()})
+        w->SetActive(false);
+    displayObject->SetActive(true);
     return d;
 }
 

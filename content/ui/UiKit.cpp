@@ -1,5 +1,9 @@
 #include "content/ui/UiKit.h"
 
+#include <cmath>
+
+#include "engine/ui/Button.h"
+
 #include "engine/core/Layers.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Outline.h"
@@ -51,6 +55,127 @@ Image* Panel(const std::string& name, Transform* parent, Color color, Vector2 an
 
 void Fill(GameObject* node) {
     if (auto* rt = node->GetComponent<RectTransform>()) rt->Stretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+}  // namespace UiKit
+
+// ---------------------------------------------------------------------------------------------
+// Windows and controls
+
+namespace UiKit {
+
+Button* PushButton(const std::string& name, Transform* parent, const std::string& label, Vector2 anchor,
+                   Vector2 position, Vector2 size, Color plate, std::function<void()> onClick, int fontSize) {
+    Image* img = Panel(name, parent, plate, anchor, position, size);
+    auto* edge = img->gameObject()->AddComponent<Outline>();
+    edge->effectColor = Color::Bytes(255, 255, 255, 150);
+    edge->effectDistance = {4.f, -4.f};
+    auto* button = img->gameObject()->AddComponent<Button>();
+    button->targetGraphic = img;
+    if (onClick) button->onClick.Add(std::move(onClick));
+    Text* t = Label(name + "Label", img->transform(), label, fontSize, {0.5f, 0.5f}, {0, 0}, size);
+    Fill(t->gameObject());
+    return button;
+}
+
+Window MakeWindow(const std::string& name, Transform* parent, const std::string& title, Vector2 cardSize,
+                  Color titleColor, Vector2 cardPosition) {
+    Window w;
+    w.root = Node(name, parent, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Fill(w.root);
+    // The dimmer takes the pointer so nothing under the window reacts to a press.
+    Image* dim = Panel(name + "Dim", w.root->transform(), kDim, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    Fill(dim->gameObject());
+    w.dim = dim->gameObject();
+    Image* card = Panel(name + "Card", w.root->transform(), kCard, {0.5f, 0.5f}, cardPosition, cardSize);
+    auto* edge = card->gameObject()->AddComponent<Outline>();
+    edge->effectColor = Color::Bytes(255, 255, 255, 60);
+    edge->effectDistance = {5.f, -5.f};
+    w.card = card->gameObject();
+    // A coloured band across the top of the card carries the title.
+    // The band takes a dark shade of the title's colour; a white title gets a deep blue band.
+    const bool white = titleColor.r > 0.95f && titleColor.g > 0.95f && titleColor.b > 0.95f;
+    const Color band = white ? Color::Bytes(34, 62, 130)
+                             : Color(titleColor.r * 0.3f, titleColor.g * 0.3f, titleColor.b * 0.3f, 1.f);
+    Panel(name + "Band", card->transform(), band, {0.5f, 1.f}, {0, 0}, {cardSize.x, 190.f});
+    w.title = Label(name + "Title", card->transform(), title, 96, {0.5f, 1.f}, {0, -20}, {cardSize.x - 40.f, 150.f},
+                    TextAnchor::MiddleCenter, titleColor);
+    w.title->resizeTextForBestFit = true;
+    w.title->resizeTextMinSize = 48;
+    w.title->resizeTextMaxSize = 96;
+    return w;
+}
+
+std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<ButtonSpec>& buttons, Vector2 size,
+                                  float gap) {
+    std::vector<Button*> made;
+    float y = top;
+    for (const ButtonSpec& b : buttons) {
+        std::string name = b.label;
+        std::erase(name, ' ');
+        made.push_back(PushButton(name + "Button", card, b.label, {0.5f, 0.5f}, {0, y}, size, b.plate, b.onClick));
+        y -= size.y + gap;
+    }
+    return made;
+}
+
+Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color fill,
+                 float amount) {
+    Image* track = Panel(name + "Track", parent, Color::Bytes(12, 14, 28, 220), anchor, position, size);
+    auto* edge = track->gameObject()->AddComponent<Outline>();
+    edge->effectColor = Color::Bytes(255, 255, 255, 120);
+    edge->effectDistance = {3.f, -3.f};
+    Image* bar = Panel(name, track->transform(), fill, {0.5f, 0.5f}, {0, 0}, size);
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillOrigin = 0;
+    bar->fillAmount = amount;
+    bar->raycastTarget = false;
+    track->raycastTarget = false;
+    return bar;
+}
+
+namespace {
+// White with alpha from 4x4 samples of `inside(x, y)` over -1..1 (y up).
+template <class Inside>
+std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
+    auto tex = std::make_shared<Texture2D>(size, size, name);
+    tex->wrapMode = WrapMode::Clamp;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float u = ((x + (sx + 0.5f) / 4.f) / size) * 2.f - 1.f;
+                    const float v = ((y + (sy + 0.5f) / 4.f) / size) * 2.f - 1.f;
+                    hits += inside(u, v) ? 1 : 0;
+                }
+            tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
+        }
+    tex->Apply();
+    return tex;
+}
+}  // namespace
+
+std::shared_ptr<Texture2D> HeartIcon(int size) {
+    return Icon(size, "HeartIcon", [](float u, float v) {
+        const float x = u * 1.25f, y = v * 1.25f + 0.15f;
+        const float a = x * x + y * y - 1.f;
+        return a * a * a - x * x * y * y * y <= 0.f;
+    });
+}
+
+std::shared_ptr<Texture2D> StarIcon(int size) {
+    return Icon(size, "StarIcon", [](float u, float v) {
+        // A five-pointed star: the radius limit swings between the outer and inner radius.
+        const float r = std::sqrt(u * u + v * v);
+        const float a = std::atan2(u, v);  // 0 straight up
+        const float sector = 2.f * 3.14159265f / 5.f;
+        float t = std::fmod(std::fabs(a), sector) / sector;  // 0 at a point, 0.5 between points
+        t = std::fabs(t - 0.5f) * 2.f;                          // 1 at a point, 0 between
+        const float outer = 0.95f, inner = 0.42f;
+        return r <= inner + (outer - inner) * t * t;
+    });
 }
 
 }  // namespace UiKit

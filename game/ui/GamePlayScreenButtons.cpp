@@ -1,19 +1,341 @@
 #include "game/ui/GamePlayScreenButtons.h"
 
+#include <algorithm>
+#include <concepts>
+#include <string>
+
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameManager.h"
+#include "game/services/VessaBridge.h"
+#include "game/themes/UpgradeScore_Manager.h"
+#include "game/vehicle/CarController.h"
+
+// The unlock tracker and the notification controller come with the progression module.
+#if __has_include("game/progression/NotificationHandler.h")
+#include "game/progression/NotificationHandler.h"
+#define CL_DISPLAY_HAS_UNLOCK_TRACKER 1
+#endif
+#if __has_include("game/progression/LaunchNotification.h")
+#include "game/progression/LaunchNotification.h"
+#define CL_DISPLAY_HAS_NOTIFICATIONS 1
+#endif
 
 Ref<GamePlayScreenButtons> GamePlayScreenButtons::instance;
 Event<> GamePlayScreenButtons::OnGamePaused;
 Event<> GamePlayScreenButtons::OnGameResumed;
 Event<> GamePlayScreenButtons::OnGameOver;
+float GamePlayScreenButtons::barValue = 0.f;
 
-void GamePlayScreenButtons::Awake() { instance = this; }
+namespace {
+// Operations of the sound, service and car modules that are still being written are called from
+// the moment they exist; until then the step is skipped (checked when this file is compiled).
+template <class Hub = VessaBridge>
+void AskForInterstitial() {
+    if constexpr (requires { Hub::LaunchAdInterstitial(); }) Hub::LaunchAdInterstitial();
+}
+template <class Hub = VessaBridge>
+void AskForRewardedVideo() {
+    if constexpr (requires { Hub::LaunchRewardVideoAd(); }) Hub::LaunchRewardVideoAd();
+}
+template <class Sound = SoundManager>
+void PauseMusic() {
+    if constexpr (requires { Sound::pauseMusic(); }) Sound::pauseMusic();
+}
+template <class Sound = SoundManager>
+void ResumeMusic() {
+    if constexpr (requires { Sound::resumeMusic(); }) Sound::resumeMusic();
+}
+template <class Car = CarController>
+void AllowOneWatchVideo() {
+    if constexpr (requires { Car::watchVideo_Only_One_Time = true; }) Car::watchVideo_Only_One_Time = true;
+}
+template <class Car = CarController>
+void ContinueCarDrift(Car* car) {
+    if constexpr (requires(Car* c) { c->ContinueDrift(); })
+        if (car) car->ContinueDrift();
+}
+template <class Car = CarController>
+void StartCarGameOver(Component& runner, Car* car) {
+    if constexpr (requires(Car* c) { { c->GameOverAfterDelay(false) } -> std::same_as<Routine>; })
+        if (car) runner.StartCoroutine(car->GameOverAfterDelay(false));
+}
+template <class Tracker>
+void TrackNow() {
+    if constexpr (requires { Tracker::instance->ImediateTrackStatus(); })
+        if (Tracker::instance) Tracker::instance->ImediateTrackStatus();
+}
+template <class Notifications>
+void UnlockAlertNow() {
+    if constexpr (requires { Notifications::instance->LaunchUnlockAlert(); })
+        if (Notifications::instance) Notifications::instance->LaunchUnlockAlert();
+}
+
+void TrackUnlocksNow() {
+#ifdef CL_DISPLAY_HAS_UNLOCK_TRACKER
+    TrackNow<NotificationHandler>();
+#endif
+}
+void LaunchUnlockAlert() {
+#ifdef CL_DISPLAY_HAS_NOTIFICATIONS
+    UnlockAlertNow<LaunchNotification>();
+#endif
+}
+
+void Show(const Ref<GameObject>& window, bool on) {
+    if (window) window->SetActive(on);
+}
+void ButtonSound() { SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS); }
+
+SceneType RunSceneType() {
+    const GameManager* gm = GameManager::instance.get();
+    return gm ? gm->sceneType : SceneType::Endless;
+}
+const char* SceneTypeName(SceneType t) {
+    switch (t) {
+        case SceneType::Endless: return "Endless";
+        case SceneType::Mission: return "Mission";
+        case SceneType::Tutorial: return "Tutorial";
+    }
+    return "Endless";
+}
+void SetPaused(bool paused) {
+    if (GameManager* gm = GameManager::instance.get()) gm->isPaused = paused;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void GamePlayScreenButtons::Awake() {
+    instance = this;
+    // The car raises this while it is created in a continued run, before this display starts.
+    CarController::OnContinueAfterRewarded.Add(this, &GamePlayScreenButtons::OnContinueAfterRewarded);
+    Show(alert, false);
+}
 
 void GamePlayScreenButtons::OnDestroy() {
+    CarController::OnContinueAfterRewarded.Remove(this, &GamePlayScreenButtons::OnContinueAfterRewarded);
     if (instance.get() == this) instance.reset();
+}
+
+void GamePlayScreenButtons::OnContinueAfterRewarded() { isGameContinueAfterRewarded = true; }
+
+void GamePlayScreenButtons::Start() {
+    if (!isGameContinueAfterRewarded) barValue = 0.f;
+    if (fillingBar) fillingBar->fillAmount = std::clamp(barValue, 0.f, 1.f);
+
+    Show(GameWindow, true);
+    for (const Ref<GameObject>* w : {&PauseWindow, &GameOverWindow, &GameCrashWindow, &GameWinWindow, &CommonWindow,
+                                     &GameMissionFailedWindow, &GameUpgradeScreen, &WatchVideoAlertMain})
+        Show(*w, false);
+
+    if (RunSceneType() == SceneType::Mission && !show_Score_Flag) Show(scoreParent, false);
+    minTurns = 1.f;
+    if (FromStage_Text) FromStage_Text->text = std::to_string(UpgradeScore_Manager::stage_Index);
+    if (ToStage_Text) ToStage_Text->text = std::to_string(UpgradeScore_Manager::stage_Index + 1);
+}
+
+// The car flags each corner of an endless stage; the bar takes one seventh per corner.
+void GamePlayScreenButtons::FixedUpdate() {
+    if (!CarController::turnsFillBar) return;
+    CarController::turnsFillBar = false;
+    maxTurns = static_cast<float>(ConstantVariables::TOTAL_TURN_TO_COMPLETE_LEVEL);
+    barValue += minTurns / maxTurns;
+    if (fillingBar) fillingBar->fillAmount = std::clamp(barValue, 0.f, 1.f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void GamePlayScreenButtons::PauseLevel() {
+    ButtonSound();
+    PauseMusic();
+    Show(GameWindow, false);
+    Show(PauseWindow, true);
+    SetPaused(true);
+    OnGamePaused.Invoke();
+}
+
+void GamePlayScreenButtons::Pause_Endless_Level() {
+    // A crash being handled or a finished stage owns the screen: the pause button does nothing.
+    if (VessaBridge::isCrashed != 0 || CarController::levelCompleted_Flag) return;
+    SetPaused(true);
+    ButtonSound();
+    PauseMusic();
+    Show(GameWindow, false);
+    Show(PauseWindow, true);
+    OnGamePaused.Invoke();
+    AskForInterstitial();
+}
+
+void GamePlayScreenButtons::Continue_Level() {
+    ButtonSound();
+    Time::timeScale = 1.f;
+    ResumeMusic();
+    Show(GameWindow, true);
+    Show(PauseWindow, false);
+    StartCoroutine(Paused_Delay());
+    OnGameResumed.Invoke();
+}
+
+// The release that closed the pause must not reach the car as a tap: stay paused a moment.
+Routine GamePlayScreenButtons::Paused_Delay() {
+    co_await WaitForSeconds{0.3f};
+    SetPaused(false);
+}
+
+void GamePlayScreenButtons::ReloadActiveScene() {
+    StartCoroutine(Paused_Delay());
+    ButtonSound();
+    SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+}
+
+void GamePlayScreenButtons::Retry_Level() { ReloadActiveScene(); }
+void GamePlayScreenButtons::Restart_Level() { ReloadActiveScene(); }
+void GamePlayScreenButtons::Restart_Endless_Level() { ReloadActiveScene(); }
+
+void GamePlayScreenButtons::Next_Level() {
+    ButtonSound();
+    SceneManager::LoadScene(ConstantVariables::LevelScene_Name);
+}
+
+void GamePlayScreenButtons::Skip_Level() { Next_Level(); }
+
+void GamePlayScreenButtons::GoToMainMenu() {
+    Time::timeScale = 1.f;
+    ButtonSound();
+    SceneManager::LoadScene(ConstantVariables::MainScene_Name);
+}
+
+void GamePlayScreenButtons::playNextLevelButtonListner() {
+    AllowOneWatchVideo();
+    SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
+}
+
+void GamePlayScreenButtons::ContinueDrift() { ContinueCarDrift(CarController::instance.get()); }
+
+void GamePlayScreenButtons::CancelWatchVideo() {
+    Show(WatchVideoAlertMain, false);
+    Debug::Log("CancelWatchVideo");
+    StartCarGameOver(*this, CarController::instance.get());
+    const GameManager* gm = GameManager::instance.get();
+    GamePlayScreenButtons* display = gm && gm->gpScreenButtons ? gm->gpScreenButtons.get() : this;
+    Show(display->GameWindow, true);
+}
+
+void GamePlayScreenButtons::RewardFailalert(bool toogle) { Show(alert, toogle); }
+
+void GamePlayScreenButtons::WatchRewardedVideo() {
+    ButtonSound();
+    AskForRewardedVideo();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ends of a run
+
+void GamePlayScreenButtons::GameOverScreen() {
+    TrackUnlocksNow();
+    Show(GameWindow, false);
+    const SceneType type = RunSceneType();
+    Show(type == SceneType::Endless ? GameOverWindow : GameCrashWindow, true);
+    OnGameOver.Invoke();
+    SceneManager::LoadScene("MainScreen");
+    Debug::Log(std::string("GameOver ") + SceneTypeName(type));
+}
+
+void GamePlayScreenButtons::GameWinScreen(float delay) {
+    Show(GameWindow, false);
+    Show(GameWinText, true);
+    StartCoroutine(GameWinAfterDelay(delay));
+}
+
+Routine GamePlayScreenButtons::GameWinAfterDelay(float delay) {
+    TrackUnlocksNow();
+    co_await WaitForSeconds{delay};
+    Show(GameWinWindow, true);
+    LaunchUnlockAlert();
+    AskForInterstitial();
+    PauseMusic();
+    Debug::Log("Win******");
+}
+
+void GamePlayScreenButtons::MissionFailScreen() {
+    Show(GameWindow, false);
+    Show(GameMissionFailedWindow, true);
+}
+
+void GamePlayScreenButtons::GameUpgradeMainScreen() {
+    Show(GameWindow, false);
+    if (Complement_PopupText) Complement_PopupText->gameObject()->SetActive(false);
+    if (RunSceneType() != SceneType::Endless) return;
+    Show(GameUpgradeScreen, true);
+    Show(GameOverWindow, false);
+    AskForInterstitial();
+    PauseMusic();
+    Debug::Log("SoundPaused.....");
+}
+
+void GamePlayScreenButtons::WatchVideo() {
+    Show(GameWindow, false);
+    switch (RunSceneType()) {
+        case SceneType::Endless:
+            Show(WatchVideoAlertMain, true);
+            Show(GameOverWindow, false);
+            break;
+        case SceneType::Mission:
+            Show(WatchVideoAlertMain, true);
+            Show(GameCrashWindow, false);
+            break;
+        case SceneType::Tutorial: break;
+    }
 }
 
 void GamePlayScreenButtons::setScoreUnitIconTexture(const std::shared_ptr<Texture2D>& texture) {
     if (scoreUnitIcon && texture) scoreUnitIcon->texture = texture;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upgrade bar
+
+Routine GamePlayScreenButtons::updateFillingBar_UpgradeScore(float prevScore, float currentValue, float requiredValue) {
+    if (!UpgradeScore_FillBar) co_return;
+    if (!(requiredValue > 0.f)) {
+        Debug::LogWarning("The upgrade bar needs a required value above 0, got " + std::to_string(requiredValue));
+        co_return;
+    }
+    fBar = UpgradeScore_FillBar->localScale();
+    const float from = prevScore / requiredValue;
+    const float to = from + currentValue / requiredValue;
+    UpgradeScore_FillBar->SetLocalScale({from, fBar.y, fBar.z});
+    if (currentValue > 0.f) {
+        Ref<GamePlayScreenButtons> self = this;
+        Tween::Value(gameObject(), from, to, 1.f, [self](float v) {
+            if (self) self->UpdateScore(v);
+        }).SetEase(Ease::Linear);
+        co_await WaitForSeconds{1.f};
+    }
+    if (UpgradeScore_FillBar) UpgradeScore_FillBar->SetLocalScale({to, fBar.y, fBar.z});
+}
+
+void GamePlayScreenButtons::UpdateScore(float val) {
+    SoundManager::PlaySfx(SoundManager::SOUND_UPGRADE_BAR);
+    if (UpgradeScore_FillBar) UpgradeScore_FillBar->SetLocalScale({fBar.x * val, fBar.y, fBar.z});
+}
+
+void GamePlayScreenButtons::ResetStatics() {
+    instance.reset();
+    barValue = 0.f;
+    OnGamePaused.Clear();
+    OnGameResumed.Clear();
+    OnGameOver.Clear();
 }
