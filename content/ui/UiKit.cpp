@@ -106,11 +106,11 @@ Window MakeWindow(const std::string& name, Transform* parent, const std::string&
     return w;
 }
 
-std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<ButtonSpec>& buttons, Vector2 size,
+std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<ButtonEntry>& buttons, Vector2 size,
                                   float gap) {
     std::vector<Button*> made;
     float y = top;
-    for (const ButtonSpec& b : buttons) {
+    for (const ButtonEntry& b : buttons) {
         std::string name = b.label;
         std::erase(name, ' ');
         made.push_back(PushButton(name + "Button", card, b.label, {0.5f, 0.5f}, {0, y}, size, b.plate, b.onClick));

@@ -52,12 +52,12 @@ struct Window {
 Window MakeWindow(const std::string& name, Transform* parent, const std::string& title, Vector2 cardSize,
                   Color titleColor = kInk, Vector2 cardPosition = {0.f, 0.f});
 // Buttons stacked downward on a card, the first at `top` (card-centre units), `gap` apart.
-struct ButtonSpec {
+struct ButtonEntry {
     std::string label;
     Color plate;
     std::function<void()> onClick;
 };
-std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<ButtonSpec>& buttons,
+std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<ButtonEntry>& buttons,
                                   Vector2 size = {680.f, 150.f}, float gap = 40.f);
 
 // A horizontal bar: a dark track and a coloured filled image over it (fill amount 0..1).
