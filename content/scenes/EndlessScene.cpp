@@ -58,18 +58,18 @@ void BuildStatistics() {
 
 SoundManager* BuildSound() {
     GameObject* go = GameObject::Create("SoundManager");
+    go->SetActive(false);
     auto* sm = go->AddComponent<SoundManager>();
     const SoundBank& bank = SoundBank::Get();
     for (const auto& name : bank.Names()) sm->clips[name] = bank.Clip(name);
-    sm->sfxSource = go->AddComponent<AudioSource>();
-    sm->driftSource = go->AddComponent<AudioSource>();
-    sm->driftSource->volume = ConstantVariables::audioDriftFXVolume_Constant;
-    auto* music = go->AddComponent<AudioSource>();
-    music->clip = bank.MusicLoop(ThemeManager::currentTheme);
-    music->loop = true;
-    music->volume = 0.6f;
-    sm->musicSource = music;
-    if (SoundManager::isMusicOn) music->Play();
+    // The loops are built in the background; a theme asks for its own only when it first plays.
+    SoundBank::Preload();
+    sm->gameLoopArray.assign(SoundBank::kThemeCount, nullptr);
+    sm->musicLoader = [](int theme) { return SoundBank::Get().MusicLoop(theme); };
+    go->SetActive(true);
+    // The live manager outlives stage reloads, so the music goes on; a later copy stays inert
+    // and leaves with its scene.
+    if (SoundManager::instance == sm) Object::DontDestroyOnLoad(go);
     return sm;
 }
 

@@ -1,41 +1,197 @@
 #include "game/audio/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ConstantVariables.h"
+#include "game/themes/ThemeManager.h"
 
 Ref<SoundManager> SoundManager::instance;
 bool SoundManager::isSoundOn = true;
 bool SoundManager::isMusicOn = true;
 
-void SoundManager::Awake() {
-    if (!instance) instance = this;
+void SoundManager::ResetStatics() {
+    instance.reset();
+    isSoundOn = true;
+    isMusicOn = true;
 }
 
-void SoundManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void SoundManager::Awake() {
+    if (instance) return;  // a later copy stays inert: no sources, flags not read
+    instance = this;
+    musicAudio = gameObject()->AddComponent<AudioSource>();
+    musicAudio->loop = true;
+    musicAudio->volume = kCreationMusicVolume;
+    soundFx = gameObject()->AddComponent<AudioSource>();
+    soundFx->volume = kCreationSoundVolume;
+    driftFx = gameObject()->AddComponent<AudioSource>();
+    driftFx->loop = true;
+    driftFx->volume = kCreationDriftVolume;
+    isSoundOn = PlayerPrefs::GetInt(kSoundEnabledKey, 0) == 0;
+    isMusicOn = PlayerPrefs::GetInt(kMusicEnabledKey, 0) == 0;
 }
+
+void SoundManager::OnEnable() { SceneManager::sceneLoaded.Add(this, &SoundManager::OnSceneLoaded); }
+void SoundManager::OnDisable() { SceneManager::sceneLoaded.Remove(this, &SoundManager::OnSceneLoaded); }
+void SoundManager::Start() { init_SoundManager(); }
+void SoundManager::OnSceneLoaded(Scene, LoadSceneMode) { init_SoundManager(); }
+
+void SoundManager::OnDestroy() {
+    if (instance.get() != this) return;
+    PlayerPrefs::SetInt(kSoundEnabledKey, isSoundOn ? 0 : 1);
+    PlayerPrefs::SetInt(kMusicEnabledKey, isMusicOn ? 0 : 1);
+    instance.reset();
+}
+
+bool SoundManager::IsGamePlayScene(std::string_view sceneName) {
+    return sceneName != ConstantVariables::LevelScene_Name && sceneName != ConstantVariables::MainScene_Name &&
+           sceneName != ConstantVariables::PlayerSelectionScene_Name;
+}
+
+void SoundManager::init_SoundManager() {
+    isGamePlayScene = IsGamePlayScene(SceneManager::GetActiveScene().name);
+    if (!musicAudio) return;
+    // The same loop already playing goes on untouched, so a stage reload does not restart it.
+    if (isGamePlayScene) PlayMusicSpeedX(ThemeManager::currentTheme);
+    else pauseMusic();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clips
 
 AudioClipPtr SoundManager::Find(std::string_view sound) const {
     auto it = clips.find(std::string(sound));
     return it == clips.end() ? nullptr : it->second;
 }
 
-void SoundManager::PlaySfx(std::string_view sound) {
+AudioClipPtr SoundManager::MusicLoop(int theme) {
+    if (gameLoopArray.empty()) return nullptr;
+    const int last = static_cast<int>(gameLoopArray.size()) - 1;
+    const auto index = static_cast<std::size_t>(std::clamp(theme, 0, last));
+    if (!gameLoopArray[index] && musicLoader) gameLoopArray[index] = musicLoader(static_cast<int>(index));
+    return gameLoopArray[index];
+}
+
+SoundManager* SoundManager::Live(bool logMissing) {
     SoundManager* s = instance.get();
-    if (!s || !isSoundOn || !s->sfxSource) return;
-    if (auto clip = s->Find(sound)) s->sfxSource->PlayOneShot(clip);
+    if (!s && logMissing) Debug::Log("No SoundManager found");
+    return s;
+}
+
+// Carries the position over a change of clip. Our loops are one song at different tempos, so the
+// time is scaled by the length ratio: the new loop goes on at the same bar and beat.
+void SoundManager::PlayLoop(const AudioClipPtr& clip, AudioSource& audioOut) {
+    float time = audioOut.time();
+    if (audioOut.clip && audioOut.clip != clip && audioOut.clip->length() > 0.f && clip->length() > 0.f)
+        time *= clip->length() / audioOut.clip->length();
+    // A playing source starts Play from its pending time, which only a stopped source keeps.
+    audioOut.Stop();
+    audioOut.clip = clip;
+    audioOut.SetTime(time);
+    audioOut.Play();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Effects
+
+AudioSource* SoundManager::PlaySfx(std::string_view sound) {
+    SoundManager* s = Live(true);
+    if (!s) return nullptr;
+    AudioClipPtr clip = s->Find(sound);
+    if (!clip) Debug::Log("Sound clip not found: " + std::string(sound));
+    return PlaySfx(clip);
+}
+
+AudioSource* SoundManager::PlaySfx(const AudioClipPtr& sfxAudioClip) {
+    SoundManager* s = Live(true);
+    if (!s) return nullptr;
+    AudioSource* fx = s->soundFx.get();
+    if (fx && sfxAudioClip && isSoundOn) fx->PlayOneShot(sfxAudioClip);
+    return fx;
 }
 
 void SoundManager::PlayDrift(std::string_view sound) {
-    SoundManager* s = instance.get();
-    if (!s || !isSoundOn || !s->driftSource) return;
-    auto clip = s->Find(sound);
-    if (!clip) return;
-    s->driftSource->clip = clip;
-    s->driftSource->loop = true;
-    s->driftSource->Play();
+    SoundManager* s = Live(true);
+    if (!s) return;
+    AudioClipPtr clip = s->Find(sound);
+    if (!clip) Debug::Log("Sound clip not found: " + std::string(sound));
+    PlayDrift(clip);
+}
+
+void SoundManager::PlayDrift(const AudioClipPtr& musicAudioClip) {
+    SoundManager* s = Live(true);
+    if (!s || !s->driftFx || !musicAudioClip || !isSoundOn) return;
+    PlayLoop(musicAudioClip, *s->driftFx);
 }
 
 void SoundManager::stopDrift() {
-    if (SoundManager* s = instance.get(); s && s->driftSource) s->driftSource->Stop();
+    if (SoundManager* s = Live(false); s && s->driftFx) s->driftFx->Pause();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Music
+
+void SoundManager::PlayMusic(const AudioClipPtr& musicAudioClip) {
+    SoundManager* s = Live(true);
+    if (!s || !s->musicAudio) return;
+    AudioSource& music = *s->musicAudio;
+    if (!isMusicOn) {
+        music.Pause();  // switched off: silent, but the position is kept
+        return;
+    }
+    if (!musicAudioClip) return;
+    if (music.clip && music.isPlaying() && music.clip->name == musicAudioClip->name) return;
+    PlayLoop(musicAudioClip, music);
+}
+
+void SoundManager::PlayMusicSpeedX(int SpeedX) {
+    SoundManager* s = Live(true);
+    if (!s) return;
+    AudioClipPtr loop = s->MusicLoop(SpeedX);
+    if (!loop) Debug::Log("No music loop for theme " + std::to_string(SpeedX));
+    PlayMusic(loop);
+}
+
+void SoundManager::pauseMusic() {
+    if (SoundManager* s = Live(false); s && s->musicAudio) s->musicAudio->Pause();
+}
+
+void SoundManager::resumeMusic() {
+    SoundManager* s = Live(false);
+    if (!s || !s->musicAudio || !isMusicOn) return;
+    AudioSource& music = *s->musicAudio;
+    if (music.isPlaying() || !music.clip) return;
+    PlayLoop(music.clip, music);  // from the paused position
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volumes
+
+void SoundManager::MusicVolume(float volume) {
+    if (SoundManager* s = Live(false); s && s->musicAudio) s->musicAudio->volume = volume;
+}
+
+void SoundManager::SoundVolume(float volume) {
+    if (SoundManager* s = Live(false); s && s->soundFx) s->soundFx->volume = volume;
+}
+
+void SoundManager::DriftFXVolume(float volume) {
+    if (SoundManager* s = Live(false); s && s->driftFx) s->driftFx->volume = volume;
+}
+
+void SoundManager::MusicStereoPan(float pan) {
+    if (SoundManager* s = Live(false); s && s->musicAudio) s->musicAudio->panStereo = pan;
+}
+
+void SoundManager::ApplySoundFlag() {
+    SoundVolume(isSoundOn ? ConstantVariables::audioSoundFXVolume_Constant : 0.f);
+    DriftFXVolume(isSoundOn ? ConstantVariables::audioDriftFXVolume_Constant : 0.f);
+}
+
+void SoundManager::ApplyMusicFlag() { MusicVolume(isMusicOn ? ConstantVariables::audioMusicVolume_Constant : 0.f); }

@@ -1,15 +1,19 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
-
 #include "engine/core/Component.h"
+#include "engine/core/SceneManager.h"
 
 class AudioSource;
 
-// Music, effects and the drift loop. Sound handles are the clip names of the sound bank.
+// The game's only owner of audio: the theme's music loop, one-shot effects and the drift loop,
+// and the player's sound and music switches. Everyone else goes through the static operations.
+// Sound handles are the clip names of the sound bank.
 class SoundManager : public Component {
 public:
     static constexpr std::string_view SOUND_BUTTON_PRESS = "button_press";
@@ -33,19 +37,68 @@ public:
     static constexpr std::string_view SOUND_UPGRADE_BAR = "upgrade_bar";
     static constexpr std::string_view SOUND_PlayerWheelie = "player_wheelie";
 
+    // Store keys; they hold the negation of the flags (0 = on, 1 = off), so a new player has both on.
+    static constexpr std::string_view kSoundEnabledKey = "isSoundEnabled";
+    static constexpr std::string_view kMusicEnabledKey = "isMusicEnabled";
+
+    // Volumes the sources are created with, before the settings apply the flags.
+    static constexpr float kCreationMusicVolume = 1.f;
+    static constexpr float kCreationSoundVolume = 1.f;
+    static constexpr float kCreationDriftVolume = 0.5f;
+
     static Ref<SoundManager> instance;
     static bool isSoundOn;
     static bool isMusicOn;
 
-    Ref<AudioSource> sfxSource, driftSource, musicSource;
-    // The clips by handle, filled by the scene from the sound bank.
-    std::unordered_map<std::string, AudioClipPtr> clips;
-    AudioClipPtr Find(std::string_view sound) const;
+    // Made by the live instance; an inert copy has none.
+    Ref<AudioSource> musicAudio, soundFx, driftFx;
 
-    static void PlaySfx(std::string_view sound);
+    // Scene configuration: one music loop per speed theme, and the effect clips by handle.
+    std::vector<AudioClipPtr> gameLoopArray;
+    // Fills an empty entry of gameLoopArray on first use, so start-up builds only the loop it plays.
+    std::function<AudioClipPtr(int)> musicLoader;
+    std::unordered_map<std::string, AudioClipPtr> clips;
+
+    bool isGamePlayScene = false;
+
+    AudioClipPtr Find(std::string_view sound) const;
+    // The loop of a theme; themes past the last entry get the last one. Null when there is none.
+    AudioClipPtr MusicLoop(int theme);
+
+    // One-shot on the effects source; returns that source (null without a sound manager).
+    static AudioSource* PlaySfx(std::string_view sound);
+    static AudioSource* PlaySfx(const AudioClipPtr& sfxAudioClip);
+    static void PlayMusic(const AudioClipPtr& musicAudioClip);
+    static void PlayMusicSpeedX(int SpeedX);
     static void PlayDrift(std::string_view sound);
+    static void PlayDrift(const AudioClipPtr& musicAudioClip);
     static void stopDrift();
+    static void pauseMusic();
+    static void resumeMusic();
+
+    // Write-only: applied to the live instance's sources.
+    static void MusicVolume(float volume);
+    static void SoundVolume(float volume);
+    static void DriftFXVolume(float volume);
+    static void MusicStereoPan(float pan);
+
+    // The volumes a switch gives its channels: the on levels of the game constants, or 0.
+    static void ApplySoundFlag();
+    static void ApplyMusicFlag();
+
+    static bool IsGamePlayScene(std::string_view sceneName);
+    void init_SoundManager();
 
     void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
+
+    static void ResetStatics();
+
+private:
+    void OnSceneLoaded(Scene scene, LoadSceneMode mode);
+    static SoundManager* Live(bool logMissing);
+    static void PlayLoop(const AudioClipPtr& clip, AudioSource& audioOut);
 };
