@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -9,9 +11,10 @@ using namespace TrackTables;
 using json = nlohmann::json;
 
 TEST(TrackTables, EveryEmbeddedTableLoadsAndValidates) {
-    const std::vector<std::string> expected = {"building_sets.json", "corner_styles.json", "decorations.json",
-                                               "straight_tiles.json"};
-    EXPECT_EQ(EmbeddedFiles(), expected);
+    // Other tables share the embedding; the track's own four must be among them.
+    const auto files = EmbeddedFiles();
+    for (const char* name : {"building_sets.json", "corner_styles.json", "decorations.json", "straight_tiles.json"})
+        EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
     ASSERT_TRUE(StraightTiles().has_value());
     ASSERT_TRUE(CornerStyles().has_value());
     ASSERT_TRUE(BuildingSets().has_value());
