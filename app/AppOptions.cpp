@@ -2,11 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     CLI::App app{"Cornerline - a one-touch 3D driving game. Hold to drift, release to turn."};
-    app.set_version_flag("--version", "cornerline 0.1.0");
+    app.set_version_flag("--version", std::string("cornerline ") + kGameVersion);
     std::string size;
     app.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
     app.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
@@ -17,6 +18,15 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE and exit");
     app.add_flag("--verbose", out.verbose, "Print the game's log lines");
     app.add_option("--scene", out.scene, "Start in this scene");
+    app.add_option("--record", out.record, "Write every input of the run to FILE (a text file, one event a line)")
+        ->type_name("FILE");
+    app.add_option("--replay", out.replay, "Play the run recorded in FILE again, exactly")->type_name("FILE");
+    std::string noise;
+    auto* autoplay = app.add_option("--autoplay", noise,
+                                    "A bot plays (attract mode; headless a soak). --autoplay=NOISE_MS adds a Gaussian "
+                                    "timing error of that many milliseconds to every press and release")
+                         ->expected(0, 1)
+                         ->type_name("[=NOISE_MS]");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -28,6 +38,26 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         return 2;
     }
     out.seedGiven = seed->count() > 0;
+    if (autoplay->count() > 0) {
+        out.autoplay = true;
+        char* end = nullptr;
+        if (noise.empty()) noise = "0";
+        out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
+        if (end != noise.c_str() + noise.size() || !(out.autoplayNoiseMs >= 0.f && out.autoplayNoiseMs <= 10000.f)) {
+            std::fprintf(stderr, "cornerline: --autoplay=NOISE_MS wants a number of milliseconds from 0 to 10000 (got '%s')\n",
+                         noise.c_str());
+            return 2;
+        }
+    }
+    if (!out.replay.empty()) {
+        // The recording says how the run was set up; anything else would make it another run.
+        const char* clash = out.autoplay ? "--autoplay" : !out.record.empty() ? "--record" : out.seedGiven ? "--seed"
+                            : !size.empty() ? "--size" : !out.scene.empty() ? "--scene" : nullptr;
+        if (clash) {
+            std::fprintf(stderr, "cornerline: --replay cannot go with %s; the recording sets the run up\n", clash);
+            return 2;
+        }
+    }
     if (!size.empty()) {
         static const std::regex kSize(R"(^(\d{2,5})x(\d{2,5})$)");
         std::smatch m;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+inline constexpr const char* kGameVersion = "0.1.0";
+
 struct AppOptions {
     bool fullscreen = false;
     int width = 540;
@@ -15,6 +17,10 @@ struct AppOptions {
     std::string screenshot;
     bool verbose = false;
     std::string scene;  // start in this scene instead of the first one
+    std::string record;  // write every input to this file
+    std::string replay;  // feed the inputs of this file back
+    bool autoplay = false;
+    float autoplayNoiseMs = 0.f;  // standard deviation of the bot's timing error
 };
 
 // Parses the command line. Returns an exit code when the program should stop (0 after --help,

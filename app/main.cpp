@@ -3,11 +3,18 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
+#include "app/AutoPilot.h"
+#include "app/Recorder.h"
+#include "app/Replay.h"
+#include "app/RunTally.h"
+#include "app/StoreSnapshot.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -15,6 +22,10 @@
 #include "engine/render/RenderGather.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameManager_Endless.h"
+#include "game/core/GameStatistics.h"
+#include "game/themes/ThemeManager.h"
+#include "game/themes/UpgradeScore_Manager.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/gl/TextMeasure.h"
@@ -47,50 +58,184 @@ Vector2 MeasureWithFont(std::string_view text, float size, bool bold, float line
     return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
 }
 
-void StartGame(const AppOptions& opt) {
-    Random::InitState(opt.seedGiven ? opt.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
-    const std::filesystem::path dir = opt.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : std::filesystem::path(opt.dataDir);
-    if (!PlayerPrefs::Open(dir)) Debug::LogWarning("Progress cannot be saved in " + dir.string() + "; this run keeps it in memory");
-    RegisterScenes();
-    SceneManager::LoadScene(opt.scene.empty() ? FirstScene() : opt.scene);
+// What drives the run besides a person: a recording being made or played back, or the bot.
+struct Session {
+    uint64_t seed = 0;
+    float step = 1.f / 60.f;
+    std::filesystem::path dataDir;
+    bool privateDataDir = false;  // a replay's own store, removed at the end
+    std::unique_ptr<Replay> replay;
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<AutoPilot> bot;
+    RunTally tally;
+    int64_t frame = 0;
+
+    // Fixed frame steps: a recording, a replay and the bot repeat only with the same steps.
+    bool FixedStep() const { return replay || recorder || bot; }
+
+    // Before each frame, after the window's own events.
+    void BeforeFrame() {
+        if (replay) replay->Feed(frame);
+        if (bot) bot->Think();
+    }
+    void AfterFrame() {
+        if (recorder) recorder->AfterFrame();
+        if (replay) replay->Check(frame);
+        ++frame;
+        if (recorder) recorder->SetFrame(frame);
+    }
+    bool Done(int limit) const {
+        if (limit > 0 && frame >= limit) return true;
+        return replay && frame >= replay->recording().frames;
+    }
+};
+
+// Sets up the session from the options; an exit code when the program should stop.
+std::optional<int> PrepareSession(const AppOptions& opt, Session& s) {
+    s.dataDir = opt.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : std::filesystem::path(opt.dataDir);
+    s.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+    if (!opt.replay.empty()) {
+        s.replay = std::make_unique<Replay>();
+        std::string error;
+        if (!s.replay->Load(opt.replay, error)) {
+            std::fprintf(stderr, "cornerline: %s\n", error.c_str());
+            return 2;
+        }
+        const Recording& rec = s.replay->recording();
+        s.seed = rec.seed;
+        s.step = rec.step;
+        if (rec.gameVersion != kGameVersion)
+            std::fprintf(stderr, "cornerline: %s was recorded with cornerline %s; this is %s, so the run may differ\n",
+                         opt.replay.c_str(), rec.gameVersion.c_str(), kGameVersion);
+        // A replay starts from the progress the recording started from, never from the player's own.
+        if (opt.dataDir.empty()) {
+            s.dataDir = std::filesystem::temp_directory_path() / ("cornerline-replay-" + std::to_string(::getpid()));
+            s.privateDataDir = true;
+            std::error_code ec;
+            std::filesystem::remove_all(s.dataDir, ec);
+        } else if (std::filesystem::exists(s.dataDir / "prefs.sqlite")) {
+            std::fprintf(stderr, "cornerline: --data-dir %s already holds progress; a replay wants a new folder "
+                                 "(it starts from the recorded progress)\n", s.dataDir.c_str());
+            return 2;
+        }
+    }
+    if (opt.autoplay) s.bot = std::make_unique<AutoPilot>(s.seed, opt.autoplayNoiseMs, s.step);
+    return std::nullopt;
 }
 
-void StopGame() {
+// Opens the store, sets the recorded progress in place, then loads the first scene.
+bool StartGame(const AppOptions& opt, Session& s) {
+    Random::InitState(s.seed);
+    if (!PlayerPrefs::Open(s.dataDir))
+        Debug::LogWarning("Progress cannot be saved in " + s.dataDir.string() + "; this run keeps it in memory");
+    std::string scene = opt.scene;
+    if (s.replay) {
+        RestoreStore(s.replay->recording().store);
+        scene = s.replay->recording().scene;
+        s.replay->SetScreen(Screen::width, Screen::height);
+    }
+    if (!opt.record.empty()) {
+        Recording header;
+        header.seed = s.seed;
+        header.step = s.step;
+        header.gameVersion = kGameVersion;
+        header.width = Screen::width;
+        header.height = Screen::height;
+        header.scene = scene;
+        if (PlayerPrefs::IsOpen()) header.store = ReadStore(PlayerPrefs::Location());
+        s.recorder = std::make_unique<Recorder>();
+        std::string error;
+        if (!s.recorder->Open(opt.record, header, error)) {
+            std::fprintf(stderr, "cornerline: %s\n", error.c_str());
+            s.recorder.reset();
+            return false;
+        }
+    }
+    World::RegisterSystem(&s.tally);
+    RegisterScenes();
+    SceneManager::LoadScene(scene.empty() ? FirstScene() : scene);
+    return true;
+}
+
+// Ends the run; false when the recording could not be finished.
+bool StopGame(Session& s) {
     World::Get().Shutdown();
     PlayerPrefs::Close();
+    World::UnregisterSystem(&s.tally);
+    bool ok = true;
+    if (s.recorder) {
+        std::string error;
+        if (!s.recorder->Finish(s.frame, error)) {
+            std::fprintf(stderr, "cornerline: %s\n", error.c_str());
+            ok = false;
+        }
+    }
+    if (s.replay && s.replay->Diverged()) std::fprintf(stderr, "cornerline: %s\n", s.replay->Divergence().c_str());
+    if (s.privateDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(s.dataDir, ec);
+    }
+    return ok;
 }
 
 int RunHeadless(const AppOptions& opt) {
     Application::platform = RuntimePlatform::Headless;
-    Screen::SetSize(opt.width, opt.height);
+    Session session;
+    if (auto rc = PrepareSession(opt, session)) return *rc;
+    const Recording* rec = session.replay ? &session.replay->recording() : nullptr;
+    Screen::SetSize(rec ? rec->width : opt.width, rec ? rec->height : opt.height);
     HeadlessRenderer renderer;
     HeadlessAudioDevice audio;
     AudioSource::SetDevice(&audio);
     RenderSystem render(renderer);
     World::RegisterSystem(&render);
-    StartGame(opt);
-    const int frames = opt.frames > 0 ? opt.frames : 600;
-    int ran = 0;
-    for (; ran < frames && !Application::QuitRequested(); ++ran) World::Get().Frame(1.f / 60.f);
+    if (!StartGame(opt, session)) {
+        StopGame(session);
+        World::UnregisterSystem(&render);
+        AudioSource::SetDevice(nullptr);
+        return 2;
+    }
+    // A replay runs as long as its recording; anything else 600 frames unless told.
+    const int frames = opt.frames > 0 ? opt.frames : rec ? 0 : 600;
+    while (!session.Done(frames) && !Application::QuitRequested()) {
+        session.BeforeFrame();
+        World::Get().Frame(session.step);
+        session.AfterFrame();
+    }
     nlohmann::json summary;
-    summary["frames"] = ran;
+    summary["frames"] = session.frame;
     summary["scene"] = SceneManager::GetActiveScene().name;
     summary["objects"] = World::Get().ObjectCount();
     summary["draws"] = renderer.LastFrame().opaque + renderer.LastFrame().transparent;
     summary["texts"] = renderer.LastFrame().texts;
-    StopGame();
+    summary["seed"] = session.seed;
+    summary["score"] = GameManager_Endless::perfectDriftScore;
+    summary["best"] = std::max(GameStatistics::endlessHighestScore, 0);
+    summary["stage"] = UpgradeScore_Manager::stage_Index;
+    summary["theme"] = ThemeManager::currentTheme;
+    summary["perfect_drifts"] = session.tally.perfectDrifts;
+    summary["corners"] = session.tally.corners;
+    summary["lives_lost"] = session.tally.livesLost;
+    summary["crashed"] = session.tally.crashed;
+    summary["corners_survived"] = session.tally.CornersSurvived();
+    const bool diverged = session.replay && session.replay->Diverged();
+    if (session.replay) summary["replay_matched"] = !diverged;
+    const bool ok = StopGame(session);
     World::UnregisterSystem(&render);
     AudioSource::SetDevice(nullptr);
     std::printf("%s\n", summary.dump().c_str());
-    return 0;
+    return ok ? 0 : 1;
 }
 
 int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
     Application::platform = RuntimePlatform::Desktop;
+    Session session;
+    if (auto rc = PrepareSession(opt, session)) return *rc;
+    const Recording* rec = session.replay ? &session.replay->recording() : nullptr;
     SdlWindow window;
     WindowOptions wopt;
-    wopt.width = opt.width;
-    wopt.height = opt.height;
+    wopt.width = rec ? rec->width : opt.width;
+    wopt.height = rec ? rec->height : opt.height;
     wopt.fullscreen = opt.fullscreen;
     wopt.hidden = !opt.screenshot.empty() && SDL_getenv("CORNERLINE_SHOW") == nullptr;
     if (!window.Create(wopt)) {
@@ -110,30 +255,48 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
     AudioSource::SetDevice(al ? static_cast<AudioDevice*>(al.get()) : &silent);
     RenderSystem render(renderer);
     World::RegisterSystem(&render);
-    StartGame(opt);
-
-    // Screenshots step at a fixed 1/60 s so the same command gives the same picture.
-    const bool fixedStep = !opt.screenshot.empty();
-    auto last = Clock::now();
-    int frame = 0;
     int rc = 0;
-    bool quit = false;
+    if (!StartGame(opt, session)) rc = 2;
+
+    // Screenshots step at a fixed 1/60 s so the same command gives the same picture; recordings,
+    // replays and the bot do too, paced to the clock so they can be watched.
+    const bool fixedStep = !opt.screenshot.empty() || session.FixedStep();
+    const bool paced = session.FixedStep() && opt.screenshot.empty();
+    // While a replay or the bot drives, a hand on the mouse or keys must not join in.
+    const bool handsOff = session.replay || session.bot;
+    auto last = Clock::now();
+    const auto started = last;
+    bool quit = rc != 0;
     while (!quit) {
+        if (handsOff) {
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+            SDL_FlushEvent(SDL_SENSORUPDATE);
+        }
         const SdlWindow::PumpResult ev = window.PumpEvents();
-        if (ev.focusLost) Application::NotifyFocus(false);
-        if (ev.focusGained) Application::NotifyFocus(true);
-        if (ev.wentToBackground) Application::NotifyPause(true);
-        if (ev.cameToForeground) Application::NotifyPause(false);
+        // A replay has the recorded focus changes; the window's own would make it another run.
+        if (!session.replay) {
+            const auto notify = [&](RecordedEvent::Kind kind, bool flag) {
+                if (session.recorder) session.recorder->Note(kind, flag);
+                if (kind == RecordedEvent::Kind::Focus) Application::NotifyFocus(flag);
+                else Application::NotifyPause(flag);
+            };
+            if (ev.focusLost) notify(RecordedEvent::Kind::Focus, false);
+            if (ev.focusGained) notify(RecordedEvent::Kind::Focus, true);
+            if (ev.wentToBackground) notify(RecordedEvent::Kind::Pause, true);
+            if (ev.cameToForeground) notify(RecordedEvent::Kind::Pause, false);
+        }
+        session.BeforeFrame();
         const auto now = Clock::now();
-        const float dt = fixedStep ? 1.f / 60.f : std::chrono::duration<float>(now - last).count();
+        const float dt = fixedStep ? session.step : std::chrono::duration<float>(now - last).count();
         last = now;
         World::Get().Frame(dt);
-        ++frame;
-        if (frame == 1)
+        session.AfterFrame();
+        if (session.frame == 1)
             Debug::Log("First frame drawn " +
                        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count()) +
                        " ms after start");
-        const bool lastFrame = opt.frames > 0 && frame >= opt.frames;
+        const bool lastFrame = session.Done(opt.frames);
         if (lastFrame && !opt.screenshot.empty()) {
             int w = 0, h = 0;
             const auto pixels = renderer.ReadPixels(w, h);
@@ -143,9 +306,11 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
             }
         }
         window.Swap();
+        if (paced) std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
+                                                              std::chrono::duration<double>(session.frame * double(session.step))));
         quit = ev.quit || lastFrame || Application::QuitRequested();
     }
-    StopGame();
+    if (!StopGame(session) && rc == 0) rc = 1;
     World::UnregisterSystem(&render);
     AudioSource::SetDevice(nullptr);
     return rc;

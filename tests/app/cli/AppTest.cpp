@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "app/AppOptions.h"
+#include "tests/app/cli/RunGame.h"
 
 namespace {
 std::optional<int> Parse(std::vector<std::string> args, AppOptions& out) {
@@ -18,21 +19,6 @@ std::optional<int> Parse(std::vector<std::string> args, AppOptions& out) {
     return ParseOptions(static_cast<int>(argv.size()), argv.data(), out);
 }
 
-struct Run {
-    int code;
-    std::string out;
-};
-
-// Runs the real binary; arguments are fixed strings of the test, never outside input.
-Run RunGame(const std::string& args) {
-    const std::string cmd = std::string(CORNERLINE_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 }  // namespace
 
 TEST(CommandLine, GoodOptionsAreRead) {
@@ -45,12 +31,26 @@ TEST(CommandLine, GoodOptionsAreRead) {
     EXPECT_EQ(o.frames, 10);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_FALSE(o.autoplay);
+
+    AppOptions bot;
+    EXPECT_FALSE(Parse({"--autoplay", "--record", "run.txt"}, bot));
+    EXPECT_TRUE(bot.autoplay);
+    EXPECT_EQ(bot.autoplayNoiseMs, 0.f);
+    EXPECT_EQ(bot.record, "run.txt");
+    AppOptions noisy;
+    EXPECT_FALSE(Parse({"--autoplay=42.5"}, noisy));
+    EXPECT_TRUE(noisy.autoplay);
+    EXPECT_EQ(noisy.autoplayNoiseMs, 42.5f);
 }
 
 TEST(CommandLine, WrongArgumentsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "big"}, {"--size", "10x10"}, {"--frames", "0"}, {"--frames", "many"},
         {"--no-such-option"}, {"--seed"}, {"--headless", "--screenshot", "a.png"}, {"stray"},
+        {"--autoplay=fast"}, {"--autoplay=-5"}, {"--replay", "r.txt", "--seed", "3"},
+        {"--replay", "r.txt", "--autoplay"}, {"--replay", "r.txt", "--record", "s.txt"},
+        {"--replay", "r.txt", "--scene", "Showcase"}, {"--replay", "r.txt", "--size", "720x1280"},
     };
     for (const auto& args : bad) {
         AppOptions o;
@@ -66,12 +66,14 @@ TEST(CommandLine, WrongArgumentsExitWithTwo) {
 
 TEST(HeadlessRun, PrintsOneLineOfJson) {
     const auto dir = std::filesystem::temp_directory_path() / ("cornerline-app-" + std::to_string(::getpid()));
-    const Run r = RunGame("--headless --scene Drift_Endless_2 --frames 30 --seed 3 --data-dir " + dir.string());
+    const GameRun r = RunGame("--headless --scene Drift_Endless_2 --frames 30 --seed 3 --data-dir " + dir.string());
     ASSERT_EQ(r.code, 0) << r.out;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["frames"], 30);
     EXPECT_FALSE(j["scene"].get<std::string>().empty());
     EXPECT_GT(j["draws"].get<int>(), 0);
+    for (const char* key : {"score", "best", "stage", "theme", "perfect_drifts", "corners", "lives_lost", "crashed"})
+        EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(RunGame("--size nope").code, 2);

@@ -1,0 +1,48 @@
+#pragma once
+// A bot that plays as a person would, through the same input a person gives: it presses in the
+// lower part of the screen as a corner comes, lets go when the car will land in the perfect lane,
+// and presses the buttons that go on. A Gaussian timing error makes it human.
+#include <cstdint>
+#include <random>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+
+class CarController;
+class GameObject;
+
+class AutoPilot {
+public:
+    // `noiseMs`: standard deviation of the timing error of every press and release.
+    AutoPilot(uint64_t seed, float noiseMs, float frameStep);
+    // Between frames: looks at the frame just run and feeds what a player would do next.
+    void Think();
+
+    // The corner cell the car is heading for and how far along its heading the car is from that
+    // cell's centre (negative before it). False when there is none.
+    static bool NextCorner(const CarController& car, Vector3& centre, float& along);
+
+private:
+    void Drive(CarController& car);
+    void KeepHolding(CarController& car);
+    bool PressGoOnButton();
+    float Error();  // seconds
+    void Down(Vector2 at);
+    void Up();
+
+    std::mt19937_64 rng_;
+    float sigma_;
+    float step_;
+    bool held_ = false;
+    bool holdingButton_ = false;
+    Vector2 at_{0.f};
+    int frames_ = 0;        // of the current press
+    int cooldown_ = 0;      // frames before the next button press
+    Ref<GameObject> seen_;  // the go-on button in view and for how long
+    int seenFrames_ = 0;
+    float buttonWait_ = 0.f;
+    Vector3 target_{0.f};   // the corner being taken
+    bool hasTarget_ = false;
+    float pressError_ = 0.f, releaseError_ = 0.f;
+    float frozen_ = 0.f;  // real seconds the car has stood at the release point
+};

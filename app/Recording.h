@@ -1,0 +1,58 @@
+#pragma once
+// The text form of a recorded run: a header (format version, seed, frame step, game version,
+// screen, start scene, the saved progress the run started from), then one input event a line,
+// then "end" with the number of frames the run lasted.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+inline constexpr int kRecordingVersion = 1;
+
+struct RecordedEvent {
+    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis };
+    int64_t frame = 0;  // fed before this frame (0-based)
+    Kind kind = Kind::PointerDown;
+    int a = 0;  // button, key, finger; the flag of focus and pause
+    int b = 0;  // key down flag, touch phase
+    Vector3 v{0.f};  // position, tilt, axis value in x
+    int line = 0;    // where it was read from
+};
+
+// One value of the preference store as the run found it.
+struct StoredValue {
+    enum class Kind { Int = 0, String = 1, Float = 2 };
+    Kind kind = Kind::Int;
+    std::string key;
+    int64_t number = 0;
+    float real = 0.f;
+    std::string text;
+};
+
+struct Recording {
+    int version = kRecordingVersion;
+    uint64_t seed = 0;
+    float step = 1.f / 60.f;
+    std::string gameVersion;
+    int width = 0, height = 0;
+    std::string scene;  // empty: the game's first scene
+    std::vector<StoredValue> store;
+    std::vector<RecordedEvent> events;  // in frame order
+    int64_t frames = 0;
+};
+
+// Converts one event fed to Input into its recorded form.
+RecordedEvent FromInput(const Input::Event& e, int64_t frame);
+
+std::string HeaderText(const Recording& r);  // every line up to and with "begin"
+std::string EventLine(const RecordedEvent& e);  // with its newline
+std::string EndLine(int64_t frames);
+
+// Reads a whole recording. False with `error` as "line N: what is wrong" on a file of another
+// format version or any line that cannot be read.
+bool ParseRecording(std::istream& in, Recording& out, std::string& error);
+
+// A text as a double-quoted token with C escapes, and back.
+std::string Quote(const std::string& s);

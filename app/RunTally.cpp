@@ -1,0 +1,35 @@
+#include "app/RunTally.h"
+
+#include "game/core/GameManager.h"
+#include "game/services/VessaBridge.h"
+#include "game/vehicle/CarController.h"
+
+// Each scene load makes a new car and run manager whose counters start again at zero.
+void RunTally::AfterLateUpdate() {
+    const bool wasCrashed = crashed;
+    const CarController* car = CarController::instance.get();
+    if (car != car_) {
+        car_ = car;
+        lastFlag_ = 0;
+        lastHits_ = 0;
+    }
+    if (car) {
+        if (car->PerfectlaneFlag != 0 && lastFlag_ == 0) ++perfectDrifts;
+        lastFlag_ = car->PerfectlaneFlag;
+        if (car->totalHitCount > lastHits_) livesLost += car->totalHitCount - lastHits_;
+        lastHits_ = car->totalHitCount;
+        if (car->crashed || car->die_Checker) crashed = true;
+    }
+    if (VessaBridge::isCrashed != 0) crashed = true;
+
+    const GameManager* gm = GameManager::instance.get();
+    if (gm != manager_) {
+        manager_ = gm;
+        lastCorners_ = 0;
+    }
+    if (gm) {
+        if (gm->corners > lastCorners_) corners += gm->corners - lastCorners_;
+        lastCorners_ = gm->corners;
+    }
+    if (crashed && !wasCrashed) cornersBeforeCrash = corners;
+}
