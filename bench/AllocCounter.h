@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+// Every operator new below takes its memory from malloc, so free is the right release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace alloc_counter {
 inline thread_local long long count = 0;
 inline bool enabled = true;

@@ -38,14 +38,48 @@ World::World() {
     destroys_.reserve(64);
 }
 
-void World::RegisterSystem(EngineSystem* system) {
+// A system may register itself from inside another system's hook (a tween started by a trigger):
+// changes made while the list is being walked wait until the walk is over.
+namespace {
+int gWalkingSystems = 0;
+std::vector<EngineSystem*> gPendingSystems;
+
+void InsertSystem(EngineSystem* system) {
     auto& s = Systems();
     if (std::find(s.begin(), s.end(), system) != s.end()) return;
     s.push_back(system);
     std::stable_sort(s.begin(), s.end(), [](EngineSystem* a, EngineSystem* b) { return a->order < b->order; });
 }
 
-void World::UnregisterSystem(EngineSystem* system) { std::erase(Systems(), system); }
+template <class Fn>
+void ForEachSystem(Fn&& fn) {
+    ++gWalkingSystems;
+    auto& s = Systems();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i]) fn(*s[i]);
+    if (--gWalkingSystems == 0) {
+        std::erase(s, nullptr);
+        for (EngineSystem* p : gPendingSystems) InsertSystem(p);
+        gPendingSystems.clear();
+    }
+}
+}  // namespace
+
+void World::RegisterSystem(EngineSystem* system) {
+    if (gWalkingSystems > 0) {
+        if (std::find(gPendingSystems.begin(), gPendingSystems.end(), system) == gPendingSystems.end())
+            gPendingSystems.push_back(system);
+        return;
+    }
+    InsertSystem(system);
+}
+
+void World::UnregisterSystem(EngineSystem* system) {
+    std::erase(gPendingSystems, system);
+    auto& s = Systems();
+    if (gWalkingSystems > 0) std::replace(s.begin(), s.end(), system, static_cast<EngineSystem*>(nullptr));
+    else std::erase(s, system);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects and components
@@ -153,12 +187,12 @@ void World::Frame(float realDeltaSeconds) {
     }
     ResumeRoutines(RoutineState::Wait::Run);
     RunInvokes();
-    for (EngineSystem* s : Systems()) s->AfterUpdate();
+    ForEachSystem([](EngineSystem& s) { s.AfterUpdate(); });
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->LateUpdate();
     }
-    for (EngineSystem* s : Systems()) s->AfterLateUpdate();
+    ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     ResumeRoutines(RoutineState::Wait::EndOfFrame);
     ProcessDestroys(false);
     ProcessSceneLoads();
@@ -186,7 +220,7 @@ void World::FixedStep() {
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->FixedUpdate();
     }
-    for (EngineSystem* s : Systems()) s->PhysicsStep(Time::fixedDeltaTime);
+    ForEachSystem([](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
     ResumeRoutines(RoutineState::Wait::FixedUpdate);
     Time::fixedTime += Time::fixedDeltaTime;
     Time::inFixedTimeStep = false;
@@ -534,5 +568,5 @@ void World::Reset() {
     gConstructed.clear();
     Time::Reset();
     Input::Reset();
-    for (EngineSystem* s : Systems()) s->OnWorldReset();
+    ForEachSystem([](EngineSystem& s) { s.OnWorldReset(); });
 }

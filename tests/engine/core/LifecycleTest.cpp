@@ -196,3 +196,38 @@ TEST(Destroy, KeptAliveObjectsSurviveSingleLoads) {
     EXPECT_EQ(keeper->scene().name, "DontDestroyOnLoad");
     SceneManager::ClearBuild();
 }
+
+namespace {
+struct LateJoiner : EngineSystem {
+    int updates = 0;
+    void AfterUpdate() override { ++updates; }
+};
+// Registers another system from inside its own hook, as a tween started by a trigger does.
+struct Recruiter : EngineSystem {
+    LateJoiner* recruit = nullptr;
+    bool done = false;
+    void AfterUpdate() override {
+        if (done) return;
+        done = true;
+        World::RegisterSystem(recruit);
+        World::UnregisterSystem(this);
+    }
+};
+}  // namespace
+
+TEST(Systems, MayJoinAndLeaveWhileTheFrameWalksThem) {
+    TestWorld w;
+    LateJoiner joiner;
+    Recruiter recruiter;
+    recruiter.recruit = &joiner;
+    recruiter.order = -1000;
+    World::RegisterSystem(&recruiter);
+    w.Step();
+    EXPECT_TRUE(recruiter.done);
+    EXPECT_EQ(joiner.updates, 0) << "a system that joins during a walk runs from the next one";
+    w.Step(2);
+    EXPECT_EQ(joiner.updates, 2);
+    World::UnregisterSystem(&joiner);
+    w.Step();
+    EXPECT_EQ(joiner.updates, 2);
+}
