@@ -4,6 +4,7 @@
 
 #include "content/audio/SoundBank.h"
 #include "content/scenes/RunDisplay.h"
+#include "content/themes/ThemeContent.h"
 #include "content/track/TrackPrefabs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -81,6 +82,7 @@ GameManager_Endless* BuildRunManager(ChaseCamera* chase) {
     go->AddComponent<UpgradeScore_Manager>();
     go->AddComponent<MissionValueHolder>();
     go->AddComponent<ThemeManager>();
+    AttachThemeContent(go);
     go->AddComponent<LocalGameCenterManager>();
     auto* manager = go->AddComponent<GameManager_Endless>();
     manager->sceneType = SceneType::Endless;
@@ -123,7 +125,7 @@ CarController* BuildCar() {
         skid->AddComponent<Skidmark>();
     }
     auto* car = go->AddComponent<CarController>();
-    car->carInfo->carBody = VehiclePrefab(1);
+    car->carInfo->carBody = WithThemeTails(VehiclePrefab(1));
     car->carInfo->wheelPrefab = WheelPrefab(1);
     car->smokeParticle = SmokeParticlePrefab();
     go->SetActive(true);
