@@ -6,6 +6,7 @@
 #include "content/scenes/RunDisplay.h"
 #include "content/themes/ThemeContent.h"
 #include "content/track/TrackPrefabs.h"
+#include "content/vehicle/VehicleContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -88,7 +89,7 @@ GameManager_Endless* BuildRunManager(ChaseCamera* chase) {
     manager->sceneType = SceneType::Endless;
     manager->Score_Pop_Up = ScorePopUpPrefab();
     manager->cam = chase;
-    manager->crashEffect = SmokeParticlePrefab();
+    manager->crashEffect = WaterSplashPrefab();
     BuildRunDisplay(*manager);
     go->SetActive(true);
     return manager;
@@ -114,6 +115,7 @@ void BuildTrack() {
 }
 
 CarController* BuildCar() {
+    BuildHoldHelp();  // before the car, so a release unfreezes it before the car reads that release
     GameObject* go = GameObject::Create("Car");
     go->SetActive(false);
     go->tag = "Player";
@@ -128,6 +130,8 @@ CarController* BuildCar() {
     car->carInfo->carBody = WithThemeTails(VehiclePrefab(1));
     car->carInfo->wheelPrefab = WheelPrefab(1);
     car->smokeParticle = SmokeParticlePrefab();
+    AttachCarEffects(*car);
+    AttachEarlyReleaseAlert(*car);
     go->SetActive(true);
     return car;
 }
@@ -174,6 +178,7 @@ void BuildWater(Transform* car) {
     AttachMesh(water, WaterPlaneMesh(), ModelMaterial("Water"));
     water->transform()->SetPosition({0.f, -1.6f, 0.f});
     water->AddComponent<WaterUnderCar>()->car = car;
+    AttachWaterVolume(water->transform());
 }
 }  // namespace
 

@@ -8,9 +8,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/CameraMove.h"
+#include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
 #include "game/services/VessaBridge.h"
+#include "game/themes/ArrayHolder.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/track/TrackManager.h"
@@ -126,6 +129,13 @@ void CarController::MakeModel() {
     GameObject* model = Object::Instantiate(carInfo->carBody, t->position(), t->rotation(), t);
     car = model;
     // Themed tail particles are optional on a model.
+    if (Transform* tails = model->transform()->FindDeep("Tail_Particals_Refrence")) {
+        if (Transform* ref = tails->FindDeep("ParticalsRefrence"))
+            if (auto* holder = ref->gameObject()->GetComponent<ArrayHolder>(); holder && ThemeManager::themeManager)
+                ThemeManager::themeManager->playerParticalEffects = holder->particleArray;
+        if (Transform* burst = tails->FindDeep("WheelieParticle"))
+            if (auto* move = model->GetComponentInChildren<CameraMove>(true)) move->wheelieParticle = burst->gameObject();
+    }
     if (ThemeManager* themes = ThemeManager::themeManager.get()) themes->changePartical();
 }
 
@@ -379,15 +389,6 @@ void CarController::TurnTowardTargets() {
 // ---------------------------------------------------------------------------------------------
 // Volumes
 
-void CarController::OnTriggerEnter(Collider& other) {
-    if (turnsFillBar) return;
-    const std::string& tag = other.gameObject()->tag;
-    if (tag == "Perfectlane")
-        OnPerfectlaneEnter(other);
-    else if (tag == "Corner")
-        OnCornerEnter(other);
-}
-
 void CarController::OnTriggerExit(Collider& other) {
     const std::string& tag = other.gameObject()->tag;
     if (tag == "Corner")
@@ -432,6 +433,7 @@ void CarController::OnCornerExit(Collider& /*corner*/) {
 void CarController::CountCornerTowardStage() {
     ++totalTurns;
     turnsFillBar = true;
+    if (!levelCompleted_Flag && totalTurns > ConstantVariables::TOTAL_TURN_TO_COMPLETE_LEVEL - 1) CompleteStage();
 }
 
 void CarController::OnCornerPassedExit(Collider& /*volume*/) {

@@ -14,6 +14,7 @@ class Skidmark;
 class ParticleSystem;
 class Transform;
 class GameObject;
+class Rigidbody;
 
 enum class CarState { MoveForward = 0, Drifting = 1, none = 2, continueDrift = 3 };
 
@@ -58,6 +59,9 @@ public:
     // Hold help.
     int stopFlag = 0;
     Ref<Transform> gamePlayAlert;
+    Routine StopPlayerMoving(float delay);
+    // The early-release alert's continue button: the drift goes on without a new press.
+    void ContinueDrift();
 
     // Contacts, lives and crash.
     Ref<GameObject> hitEffect;
@@ -77,6 +81,14 @@ public:
     static bool turnsFillBar;
     static bool isContinue;
     static Event<> OnContinueAfterRewarded;
+    Ref<Transform> BackgroundPlane;  // follows the car over "GroundBoundary" volumes
+
+    void LifeHandler();
+    void ContinueHandler();
+    Routine GameOverAfterDelay(bool shakeAfterDelay);
+    void CrashEffect();
+    Routine WatchVideoAlert(bool shakeAfterDelay);
+    void OnRewarded();
 
     void Awake() override;
     void Start() override;
@@ -103,6 +115,18 @@ public:
     void OnCornerExit(Collider& corner);
     void OnCornerPassedExit(Collider& volume);
     void OnPerfectlaneEnter(Collider& lane);
+    void OnFinishTriggerEnter(Collider& finish);
+    void OnFallingContainerEnter(Collider& container);
+    void OnOpeningGateEnter(Collider& gate);
+    void OnContainerEnter(Collider& container);
+    void OnStaticContainerEnter(Collider& container);
+    void OnRoadBlockerEnter(Collider& cone);
+    void OnOilBarrelEnter(Collider& barrel);
+    void OnBarricadeEnter(Collider& barricade);
+    void OnWallEnter(Collider& wall);
+    void OnHoldEnter(Collider& volume);
+    void OnReleaseEnter(Collider& volume);
+    void OnGroundBoundaryEnter(Collider& volume);
     // Endless run: one more corner of the current stage.
     void CountCornerTowardStage();
 
@@ -130,4 +154,28 @@ private:
     void UpdateTurnSide();
     void RestartTimeScale();
     Routine ClearPerfectlaneFlag();
+
+    // Contacts.
+    bool WreckAllowed() const;  // containers and gates: once, and not after the stage
+    void ContainerHit();
+    void temp_Die_Effect();
+    void ContainerRoutine(GameObject* container);
+    void KickCone(GameObject* cone);
+    void CrashCarAt(Collider& wall);
+    void ActivateHitEffect();
+    void ShowLives(int livesLeft);
+    Routine ClearCollidedFlag();
+    Routine LowHealthAlert();
+    Routine MakeKinematicAfter(Ref<Rigidbody> body, float delay, bool gravityOff);
+    Routine BlastBarrel(Ref<GameObject> barrel);
+    Routine SmashBarricade(Ref<GameObject> barricade);
+    Routine SetCrashedAfter(float delay);
+    Routine TimeScaleGuard();
+    void StartTimeScaleGuard();
+    void ShowGameOverScreen();
+    // Endless stage end.
+    void CompleteStage();
+    Routine UpgradeRoutine();
+    Routine StopAfterStage();
+    bool timeScaleGuardOn_ = false;
 };

@@ -1,9 +1,142 @@
 #include "game/vehicle/TapHelper.h"
 
+#include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameStatistics.h"
+#include "game/themes/UpgradeScore_Manager.h"
+#include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/MainScreen.h"
+#include "game/vehicle/CarController.h"
+
 int TapHelper::holdFlag = 0;
 int TapHelper::countHelpShown = 0;
 bool TapHelper::is_Help_Corner_Right = true;
 Event<> TapHelper::OnHold;
+
+namespace {
+void Show(Transform* t, bool on) {
+    if (t) t->gameObject()->SetActive(on);
+}
+bool IsShown(Transform* t) { return t && t->gameObject()->activeSelf(); }
+}  // namespace
+
+bool TapHelper::IsNewPlayer() {
+    return GameStatistics::endlessHighestScore <= 4 && GameStatistics::Complete_X_Challenge <= 1 &&
+           UpgradeScore_Manager::upgrade_CurrentScore <= 4;
+}
+
+void TapHelper::Awake() {
+    // The car raises this while it is being created, so subscribe before any Start.
+    CarController::OnContinueAfterRewarded.Add(this, &TapHelper::OnContinueAfterRewarded);
+    countHelpShown = 0;
+}
+
+void TapHelper::Start() {
+    holdFlag = 0;
+    HideHoldMarks();
+    Show(releaseHelp_LeftCorner, false);
+    Show(releaseHelp_RightCorner, false);
+    GamePlayScreenButtons::OnGamePaused.Add(this, &TapHelper::OnGamePaused);
+    StartCoroutine(HelpStart());
+}
+
+void TapHelper::OnDestroy() {
+    GamePlayScreenButtons::OnGamePaused.Remove(this, &TapHelper::OnGamePaused);
+    CarController::OnContinueAfterRewarded.Remove(this, &TapHelper::OnContinueAfterRewarded);
+}
+
+Routine TapHelper::HelpStart() {
+    co_await WaitForSeconds{0.15f};
+    holdFlag = 1;
+    co_await WaitForSeconds{0.25f};
+    if (!isGameContinueAfterRewarded && IsNewPlayer()) Time::timeScale = 0.1f;
+}
+
+void TapHelper::OnGamePaused() {
+    HideHoldMarks();
+    Show(releaseHelp_LeftCorner, false);
+    Show(releaseHelp_RightCorner, false);
+}
+
+void TapHelper::OnContinueAfterRewarded() { isGameContinueAfterRewarded = true; }
+
+Transform* TapHelper::HoldMark() const { return is_Help_Corner_Right ? holdHelp_RightCorner : holdHelp_LeftCorner; }
+Transform* TapHelper::ReleaseMark() const {
+    return is_Help_Corner_Right ? releaseHelp_RightCorner : releaseHelp_LeftCorner;
+}
+
+void TapHelper::HideHoldMarks() {
+    Show(holdHelp_LeftCorner, false);
+    Show(holdHelp_RightCorner, false);
+}
+
+void TapHelper::StartBlink(Transform* mark, int value) {
+    if (mark) StartCoroutine(BlinkEffect(mark, value));
+}
+
+void TapHelper::Update() {
+    if (holdFlag == 1)
+        WhileWaitingForPress();
+    else if (holdFlag == -1)
+        AtReleasePoint();
+}
+
+void TapHelper::WhileWaitingForPress() {
+    if (Input::GetMouseButtonDown(0)) {
+        holdFlag = 2;
+        OnHold.Invoke();
+        StartBlink(HoldMark(), 2);
+    } else if (!IsShown(HoldMark()) && flag == 0 && HoldMark()) {
+        flag = 1;
+        Show(HoldMark(), true);
+        StartBlink(HoldMark(), 1);
+    }
+}
+
+void TapHelper::AtReleasePoint() {
+    HideHoldMarks();
+    if (Input::GetMouseButtonUp(0)) {
+        OnHold.Invoke();
+        Show(ReleaseMark(), false);
+        if (countHelpShown > 1) {
+            MainScreen::isHelpShowOnce = true;
+            holdFlag = -2;
+        } else {
+            holdFlag = 1;
+            ++countHelpShown;
+        }
+    } else if (!IsShown(ReleaseMark()) && flag == 0 && ReleaseMark()) {
+        flag = 1;
+        Show(ReleaseMark(), true);
+        StartBlink(ReleaseMark(), -1);
+    }
+}
+
+Routine TapHelper::BlinkEffect(Ref<Transform> _trans, int prevFlag) {
+    if (isGameContinueAfterRewarded || (UpgradeScore_Manager::stage_Index >= 2 && MainScreen::isHelpShowOnce)) {
+        HideHoldMarks();
+        co_return;
+    }
+    if (!_trans) co_return;
+    Text* text = _trans->gameObject()->GetComponentInChildren<Text>(true);
+    Show(_trans, true);
+    for (int i = 0;; ++i) {
+        if (!_trans) co_return;
+        if (text) {
+            if (holdFlag == 1) text->text = kHoldText;
+            else if (holdFlag == 2) text->text = kKeepText;
+            else if (holdFlag == -1) text->text = kReleaseText;
+        }
+        Show(_trans, i % 4 != 0);
+        if (holdFlag != prevFlag) {
+            flag = 0;
+            Show(_trans, false);
+            co_return;
+        }
+        // A fifth of the time scale in scaled time: 0.2 s of real time at any time scale.
+        co_await WaitForSeconds{Time::timeScale / 5.f};
+    }
+}
 
 void TapHelper::ResetStatics() {
     holdFlag = 0;

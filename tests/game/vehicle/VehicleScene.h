@@ -10,8 +10,11 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/core/GameStatistics.h"
 #include "game/services/VessaBridge.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
@@ -50,15 +53,35 @@ public:
 class TestRunManager : public GameManager {
 public:
     int awards = 0;
+    int gameOvers = 0, wins = 0, losses = 0, levelsCompleted = 0, videoAlerts = 0;
+    // Kept outside the manager: the game over may load another scene, which destroys it.
+    static inline int sceneGameOvers = 0;
+    static inline float gameOverAt = -1.f;  // scaled time of the first game over
     void AddScore(int, std::string) override { ++awards; }
     void UpdateScoreMultiplier(int) override {}
-    void GameOver() override {}
-    void GameWin() override {}
-    void GameLoose() override {}
-    void LevelCompleted() override {}
-    void WatchVideoAlert() override {}
+    void GameOver() override {
+        ++gameOvers;
+        if (sceneGameOvers++ == 0) gameOverAt = Time::time;
+    }
+    void GameWin() override { ++wins; }
+    void GameLoose() override { ++losses; }
+    void LevelCompleted() override { ++levelsCompleted; }
+    void WatchVideoAlert() override { ++videoAlerts; }
     void OnAwake() override {}
     void SetActiveBestScore() override {}
+};
+
+// The theme logic as it is, with a record of what the car told it.
+class RecordingThemes : public ThemeManager {
+public:
+    std::vector<std::pair<bool, PopupMessageType>> calls;
+    int Faults(PopupMessageType t) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), std::make_pair(false, t)));
+    }
+    void setContinuesPerfectDriftCount(bool perfect, PopupMessageType type) override {
+        calls.emplace_back(perfect, type);
+        ThemeManager::setContinuesPerfectDriftCount(perfect, type);
+    }
 };
 
 // Takes the car's corner flag each physics step, as the run display's turns bar does.
@@ -79,6 +102,18 @@ public:
     int Count(const std::string& tag) const { return static_cast<int>(std::count(entered.begin(), entered.end(), tag)); }
     void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject()->tag); }
 };
+
+// An obstacle as the corner styles place it: a tagged trigger box on the object itself.
+inline GameObject* Obstacle(const char* tag, Vector3 at, Vector3 size = {0.5f, 0.8f, 0.5f}) {
+    GameObject* go = GameObject::Create(tag);
+    go->tag = tag;
+    go->transform()->SetPosition(at);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    box->center = {0.f, size.y * 0.5f, 0.f};
+    return go;
+}
 
 inline GameObject* Volume(Transform* parent, const char* tag, Vector3 center, Vector3 size) {
     GameObject* go = GameObject::Create(tag);
@@ -148,6 +183,15 @@ inline void FreshStatics() {
     UpgradeScore_Manager::ResetStatics();
     GameManager_Endless::ResetStatics();
     VessaBridge::ResetStatics();
+    VessaBridge::rewardVideoStatus = VessaBridge::RewardVideoStatus::none;
+    TestRunManager::sceneGameOvers = 0;
+    TestRunManager::gameOverAt = -1.f;
+    GameStatistics::ResetStatics();
+    for (int* counter : {&GameStatistics::Hit_Container_X_Times, &GameStatistics::Hit_Cones_X_Times,
+                         &GameStatistics::Blast_Barrels_X_Times, &GameStatistics::Hit_Gates_X_Times,
+                         &GameStatistics::Smash_Barricade_X_Times, &GameStatistics::Perfect_Drifts_X_Times,
+                         &GameStatistics::Complete_X_Challenge, &GameStatistics::endlessHighestScore})
+        *counter = 0;
     GamePlayScreenButtons::OnGamePaused.Clear();
     GamePlayScreenButtons::OnGameResumed.Clear();
     UpgradeScore_Manager::stage_Index = 1;
@@ -161,6 +205,8 @@ struct SceneOptions {
     Drivetrain drivetrain = Drivetrain::RearWheel;
     bool withManager = true;
     bool withThemes = true;
+    bool withDisplay = false;  // the run display with its lives and the low-health overlay
+    bool withHelp = false;     // the hold help with its four marks, made before the car
     bool withModel = true;
     int skids = 2;
 };
@@ -172,6 +218,13 @@ struct VehicleScene : TestWorld {
     TurnsBar* turnsBar = nullptr;
     CarController* car = nullptr;
     ContactProbe* probe = nullptr;
+    RecordingThemes* themes = nullptr;
+    GamePlayScreenButtons* display = nullptr;
+    RawImage* lives[4] = {};  // [n]: the image of n lives left
+    RawImage* lowHealth = nullptr;
+    TapHelper* help = nullptr;
+    Transform* holdMark[2] = {};     // [0] left, [1] right
+    Transform* releaseMark[2] = {};
     std::shared_ptr<CarInfo> info = std::make_shared<CarInfo>();
 
     VehicleScene() { FreshStatics(); }
@@ -187,7 +240,9 @@ struct VehicleScene : TestWorld {
             manager->sceneType = o.sceneType;
             turnsBar = gm->AddComponent<TurnsBar>();
         }
-        if (o.withThemes) GameObject::Create("Themes")->AddComponent<ThemeManager>();
+        if (o.withThemes) themes = GameObject::Create("Themes")->AddComponent<RecordingThemes>();
+        if (o.withDisplay) BuildDisplay();
+        if (o.withHelp) BuildHelp();
 
         info->drivetrain = o.drivetrain;
         if (o.withModel) {
@@ -206,6 +261,62 @@ struct VehicleScene : TestWorld {
         car->smokeParticle = SmokeTemplate();
         probe = go->AddComponent<ContactProbe>();
         Step();
+    }
+
+    void BuildDisplay() {
+        GameObject* go = GameObject::Create("Display");
+        go->SetActive(false);
+        display = go->AddComponent<GamePlayScreenButtons>();
+        GamePlayScreenButtons* d = display;
+        Ref<RawImage>* slots[4] = {&d->Life0, &d->Life1, &d->Life2, &d->Life3};
+        for (int n = 0; n < 4; ++n) {
+            GameObject* img = GameObject::Create("Life" + std::to_string(n));
+            img->transform()->SetParent(go->transform(), false);
+            lives[n] = img->AddComponent<RawImage>();
+            *slots[n] = lives[n];
+            img->SetActive(n == 3);
+        }
+        GameObject* alert = GameObject::Create("LowHealth");
+        lowHealth = alert->AddComponent<RawImage>();
+        alert->SetActive(false);
+        if (manager) manager->lowHealthAlert = lowHealth;
+        go->SetActive(true);
+    }
+
+    void BuildHelp() {
+        GameObject* go = GameObject::Create("HoldHelp");
+        go->SetActive(false);
+        help = go->AddComponent<TapHelper>();
+        auto mark = [go](const char* name) {
+            GameObject* m = GameObject::Create(name);
+            m->transform()->SetParent(go->transform(), false);
+            GameObject* t = GameObject::Create("Text");
+            t->transform()->SetParent(m->transform(), false);
+            t->AddComponent<Text>();
+            return m->transform();
+        };
+        holdMark[0] = mark("HoldLeft");
+        holdMark[1] = mark("HoldRight");
+        releaseMark[0] = mark("ReleaseLeft");
+        releaseMark[1] = mark("ReleaseRight");
+        help->holdHelp_LeftCorner = holdMark[0];
+        help->holdHelp_RightCorner = holdMark[1];
+        help->releaseHelp_LeftCorner = releaseMark[0];
+        help->releaseHelp_RightCorner = releaseMark[1];
+        go->SetActive(true);
+    }
+
+    // The first text below a mark.
+    static std::string MarkText(Transform* mark) {
+        Text* t = mark->gameObject()->GetComponentInChildren<Text>(true);
+        return t ? t->text : std::string();
+    }
+    static bool Shown(Transform* t) { return t->gameObject()->activeSelf(); }
+    int LivesShown() const {
+        int shown = -1, count = 0;
+        for (int n = 0; n < 4; ++n)
+            if (lives[n] && lives[n]->gameObject()->activeSelf()) shown = n, ++count;
+        return count == 1 ? shown : -1;  // -1: not exactly one image
     }
 
     Vector3 pos() const { return car->transform()->position(); }

@@ -1,0 +1,38 @@
+#include "game/vehicle/BreakVehicle.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+template <class J>
+void SetBreakForce(Transform* t, float force) {
+    if (!t) return;
+    if (J* joint = t->gameObject()->GetComponent<J>()) joint->breakForce = force;
+}
+
+void IgnoreRiderAndVehicle(bool ignore) {
+    const int ragdollLayer = LayerMask::NameToLayer("Ragdoll");
+    const int vehicleLayer = LayerMask::NameToLayer("Vehicle");
+    if (ragdollLayer >= 0 && vehicleLayer >= 0) Physics::IgnoreLayerCollision(ragdollLayer, vehicleLayer, ignore);
+}
+}  // namespace
+
+void BreakVehicle::Awake() {
+    transform()->SetParent(nullptr, true);
+    IgnoreRiderAndVehicle(true);
+    SetBreakForce<HingeJoint>(rearFork, 0.01f);
+    SetBreakForce<ConfigurableJoint>(rearWheel, 0.01f);
+    SetBreakForce<ConfigurableJoint>(frontWheel, 0.01f);
+    SetBreakForce<ConfigurableJoint>(frontFork, 0.1f);
+    if (body) body->constraints = RigidbodyConstraints::None;
+    StartCoroutine(RestoreCollisions());
+}
+
+Routine BreakVehicle::RestoreCollisions() {
+    co_await WaitForSeconds{kSeparationTime};
+    IgnoreRiderAndVehicle(false);
+    Debug::Log("Crash");
+}

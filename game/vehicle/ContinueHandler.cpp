@@ -1,0 +1,83 @@
+// The end of a run after a wreck or the last life, and the continue after a rewarded video.
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameManager.h"
+#include "game/services/VessaBridge.h"
+#include "game/ui/GamePlayScreenButtons.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/TapHelper.h"
+
+void CarController::ContinueHandler() {
+    VessaBridge::isCrashed = -1;
+    // Missions and the tutorial go on; the player leaves them through the pause window.
+    if (!IsEndlessRun()) return;
+    StartCoroutine(GameOverAfterDelay(false));
+    SoundManager::PlaySfx(SoundManager::SOUND_PlayerDead);
+}
+
+Routine CarController::GameOverAfterDelay(bool /*shakeAfterDelay*/) {
+    // A second wreck in the same run (a cone after a wall) must not end it twice.
+    if (levelCompleted_Flag || gameOver) co_return;
+    gameOver = true;
+    CrashEffect();
+    StartTimeScaleGuard();
+    SoundManager::stopDrift();
+    co_await WaitForSeconds{2.f};
+    Time::timeScale = 1.f;
+    ShowGameOverScreen();
+}
+
+void CarController::ShowGameOverScreen() {
+    if (gameOver) {
+        if (GameManager* gm = GameManager::instance.get()) gm->GameOver();
+        if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->GameOverScreen();
+        TapHelper::holdFlag = 10;
+    }
+    Debug::Log("SoundManager.stopDrift");
+}
+
+void CarController::StartTimeScaleGuard() {
+    if (timeScaleGuardOn_) return;
+    timeScaleGuardOn_ = true;
+    StartCoroutine(TimeScaleGuard());
+}
+
+// For the rest of the scene nothing may slow the ending down.
+Routine CarController::TimeScaleGuard() {
+    for (;;) {
+        if (Time::timeScale != 1.f) Time::timeScale = 1.f;
+        co_await NextFrame{};
+    }
+}
+
+Routine CarController::WatchVideoAlert(bool /*shakeAfterDelay*/) {
+    GameManager* gm = GameManager::instance.get();
+    if (levelCompleted_Flag || (gm && gm->isPaused)) co_return;
+    Debug::Log("Alert");
+    CrashEffect();
+    SoundManager::stopDrift();
+    co_await WaitForSeconds{2.f};
+    VessaBridge::isCrashed = 2;
+    if ((gm = GameManager::instance.get())) gm->WatchVideoAlert();
+    if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->WatchVideo();
+    TapHelper::holdFlag = 10;
+}
+
+void CarController::OnRewarded() {
+    Debug::Log("Rewarded...");
+    using Status = VessaBridge::RewardVideoStatus;
+    GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get();
+    if (VessaBridge::rewardVideoStatus == Status::giveReward) {
+        TapHelper::holdFlag = 0;
+        if (GameObject* model = car.get())
+            if (auto* rb = model->GetComponent<Rigidbody>()) Object::Destroy(rb);
+        if (d && d->WatchVideoAlertMain) d->WatchVideoAlertMain->SetActive(false);
+        isContinue = true;
+        SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
+    } else if (VessaBridge::rewardVideoStatus == Status::dontGiveReward) {
+        StartCoroutine(GameOverAfterDelay(false));
+        if (d && d->GameWindow) d->GameWindow->SetActive(true);
+    }
+    VessaBridge::rewardVideoStatus = Status::none;
+}
