@@ -12,8 +12,16 @@
 #include "engine/render/RenderGather.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/ConstantVariables.h"
+#include "game/core/GameManager_Endless.h"
+#include "game/core/GameStatistics.h"
+#include "game/services/VessaBridge.h"
+#include "game/themes/ThemeManager.h"
+#include "game/themes/UpgradeScore_Manager.h"
+#include "game/ui/MainScreen.h"
+#include "game/vehicle/TapHelper.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "tests/support/ScriptedFinger.h"
 
 namespace {
 class HeadlessRender : public EngineSystem {
@@ -35,6 +43,9 @@ struct Game {
         Application::platform = RuntimePlatform::Headless;
         Screen::SetSize(540, 960);
         PlayerPrefs::ResetForTests();
+        // A returning player: no first-run help slowing the run down.
+        PlayerPrefs::SetInt("EndlessHighestScore", 100);
+        MainScreen::isHelpShowOnce = true;
         AudioSource::SetDevice(&audio);
         World::RegisterSystem(&render);
         RegisterScenes();
@@ -58,22 +69,46 @@ void BM_LoadEndlessScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadEndlessScene)->Unit(benchmark::kMillisecond);
 
+// Every repetition starts like a fresh launch: statics back to their start values.
+void FreshRun() {
+    World::Get().Reset();
+    CarController::ResetStatics();
+    GameStatistics::ResetStatics();
+    GameManager_Endless::ResetStatics();
+    UpgradeScore_Manager::ResetStatics();
+    ThemeManager::ResetStatics();
+    TapHelper::ResetStatics();
+    VessaBridge::ResetStatics();
+    MainScreen::isHelpShowOnce = true;
+}
+
 void BM_EndlessFrame(benchmark::State& state) {
     Game& g = TheGame();
+    FreshRun();
     g.Load();
-    for (int i = 0; i < 60; ++i) World::Get().Frame(1.f / 60.f);  // starts done, pools warm
+    // A scripted finger takes every corner, so the run goes on: corners, rows laid and dropped,
+    // perfect drifts, stage ends.
+    ScriptedFinger finger;
+    for (int i = 0; i < 60; ++i) {  // starts done, pools warm
+        finger.Feed();
+        World::Get().Frame(1.f / 60.f);
+    }
     const long long before = alloc_counter::count;
     long long frames = 0;
     alloc_counter::trap = std::getenv("CL_ALLOC_TRAP") != nullptr;
     for (auto _ : state) {
+        finger.Feed();
         World::Get().Frame(1.f / 60.f);
         ++frames;
     }
     alloc_counter::trap = false;
     state.counters["allocs_per_frame"] = static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
     state.counters["draws"] = g.render.renderer.LastFrame().opaque + g.render.renderer.LastFrame().transparent;
+    state.counters["corners"] = CarController::totalTurns;
+    state.counters["scene_is_run"] = SceneManager::GetActiveScene().name == ConstantVariables::EndlessScene_Name;
 }
-BENCHMARK(BM_EndlessFrame)->Unit(benchmark::kMicrosecond);
+// 10 s of driving from a fresh launch: four or five corners, short of the stage end.
+BENCHMARK(BM_EndlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 BENCHMARK_MAIN();

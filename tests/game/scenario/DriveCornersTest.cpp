@@ -15,6 +15,7 @@
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
+#include "tests/support/ScriptedFinger.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -54,24 +55,6 @@ Track BuildTrackScene(int stage) {
     return t;
 }
 
-// The corner cell ahead of the car along its heading, if one lies within reach.
-bool NextCorner(const Track& t, Vector3& centre) {
-    const Vector3 pos = t.car->transform()->position();
-    const Vector3 dir = t.car->currDirection;
-    float best = 1e9f;
-    for (const Row& row : t.generator->rows) {
-        if (!row.cornerPart || !row.cornerPart->activeSelf()) continue;
-        const Vector3 c = row.cornerPart->transform()->position();
-        const float along = glm::dot(c - pos, dir);
-        const float across = std::fabs(glm::dot(c - pos, Vector3(dir.z, 0.f, -dir.x)));
-        if (along > -3.f && across < 6.f && along < best) {
-            best = along;
-            centre = c;
-        }
-    }
-    return best < 1e8f;
-}
-
 struct DriveResult {
     int turns = 0;
     int perfect = 0;
@@ -81,46 +64,28 @@ struct DriveResult {
 
 DriveResult Drive(TestWorld& w, Track& t, int corners) {
     DriveResult r;
-    bool holding = false;
-    Vector3 lineOrigin(0.f), lineDir(0, 0, 1), target(0.f);
+    ScriptedFinger finger;
+    Vector3 lineOrigin(0.f), lineDir(0, 0, 1);
     for (int frame = 0; frame < 40000 && r.turns < corners; ++frame) {
         CarController* car = t.car;
         if (car->crashed || car->die_Checker) {
             ADD_FAILURE() << "wrecked after " << r.turns << " corners";
             return r;
         }
-        const Vector3 pos = car->transform()->position();
         const Vector3 across(lineDir.z, 0.f, -lineDir.x);
-        const float offset = glm::dot(pos - lineOrigin, across);
+        const float offset = glm::dot(car->transform()->position() - lineOrigin, across);
         r.worstOffset = std::max(r.worstOffset, std::fabs(offset));
         EXPECT_LE(std::fabs(offset), 3.6f - 0.8f) << "off the road at corner " << r.turns;
-
-        Vector3 c;
-        const bool ahead = NextCorner(t, c);
-        const float along = ahead ? glm::dot(c - pos, car->currDirection) : 1e9f;
-        if (!holding && car->state == CarState::MoveForward && car->cornerPassed && ahead && along < 9.f && along > 3.f) {
-            w.Press(0.5f, 0.2f);
-            holding = true;
-            target = c;
-        } else if (holding && car->state == CarState::Drifting) {
-            const float step = car->currentSpeed * Time::timeScale * TestWorld::kFrame;
-            const float left = glm::dot(target - pos, car->currDirection);
-            if (left <= step * 0.5f || car->stopFlag == 1) {
-                w.Release();
-                holding = false;
-                const Vector3 before = car->currDirection;
-                w.Step();
-                if (car->currDirection != before) {
-                    ++r.turns;
-                    lineOrigin = target;
-                    lineDir = car->currDirection;
-                    r.worstLanding = std::max(r.worstLanding, std::fabs(glm::dot(car->transform()->position() - target,
-                                                                              Vector3(lineDir.z, 0.f, -lineDir.x))));
-                }
-                continue;
-            }
-        }
+        const Vector3 before = car->currDirection;
+        const bool released = finger.Feed();
         w.Step();
+        if (released && car->currDirection != before) {
+            ++r.turns;
+            lineOrigin = finger.Target();
+            lineDir = car->currDirection;
+            const float landing = glm::dot(car->transform()->position() - lineOrigin, Vector3(lineDir.z, 0.f, -lineDir.x));
+            r.worstLanding = std::max(r.worstLanding, std::fabs(landing));
+        }
     }
     w.StepSeconds(0.5f);  // on into the last perfect lane, short of the next corner
     r.perfect = t.themes->perfect;
