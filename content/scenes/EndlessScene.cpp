@@ -22,6 +22,7 @@
 #include "game/camera/AutoCam.h"
 #include "game/camera/CameraValues.h"
 #include "game/camera/ChaseCamera.h"
+#include "game/camera/SmoothLookAt.h"
 #include "game/core/GameManager_Endless.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
@@ -158,6 +159,8 @@ ChaseCamera* BuildCameraRig() {
     autoCam->m_MoveSpeed = 6.f;
     autoCam->m_TurnSpeed = 2.5f;
     autoCam->m_UpdateType = AbstractTargetFollower::UpdateType::LateUpdate;
+    // The rig stands still during a crash; this carries it over to the wreck and the rider.
+    rig->AddComponent<SmoothLookAt>()->pivot = rig->transform();
     return chase;
 }
 

@@ -23,6 +23,7 @@ std::string CornerStyleName(int style) {
 }
 
 namespace {
+constexpr float kReleaseFace = 1.9f - 0.22f * 30.f;
 
 constexpr float kVolumeTop = 2.5f;
 
@@ -79,8 +80,10 @@ void AddVolumes(GameObject& root, const CornerStyle& style) {
     Volume(t, "Wall", "Wall", {-6.2f, 0, -26.f}, {-4.45f, kVolumeTop, -h});
     if (style.help) {
         Volume(t, "Hold", "Hold", {-5.f, 0, -16.f}, {5.f, kVolumeTop, -8.f});
-        // The car's box reaches 1.9 ahead of its centre: it enters when its centre is at z = 0.
-        Volume(t, "Release", "Release", {-4.f, 0, 1.9f}, {4.f, kVolumeTop, 2.3f});
+        // The help freezes the car 0.22 s of scaled time after it enters, at the drift's 0.5 time
+        // scale: the car slides 0.22 x 30 = 6.6 more. With its box reaching 1.9 ahead of its
+        // centre, a near face at 1.9 - 6.6 stops a new player's car with its centre at z = 0.
+        Volume(t, "Release", "Release", {-4.f, 0, kReleaseFace}, {4.f, kVolumeTop, kReleaseFace + 0.4f});
     }
 }
 

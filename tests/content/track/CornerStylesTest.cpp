@@ -55,7 +55,8 @@ TEST_F(CornerStyles, FirstRunStyleHasNoObstaclesAndItsReleaseMarksTheCellCentre)
     for (const Tagged& t : v) EXPECT_EQ(kObstacleTags.count(t.tag), 0u) << t.name;
     for (const Tagged& t : v) {
         if (t.tag == "Release") {
-            EXPECT_NEAR(t.box.min.z, 1.9f, 1e-4f);  // car centre at z = 0 on entry
+            // The help freezes the car 6.6 further on (0.22 s at 30 per s): its centre stops at z = 0.
+            EXPECT_NEAR(t.box.min.z + 0.22f * 30.f - 1.9f, 0.f, 1e-4f);
         }
         if (t.tag == "Hold") {
             EXPECT_LT(t.box.max.z, -5.25f);
