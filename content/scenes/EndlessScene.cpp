@@ -137,7 +137,22 @@ CarController* BuildCar() {
     return car;
 }
 
+// What the camera rig follows: the car's place and its heading, not its swinging body, so the
+// view turns once per corner instead of chasing every swing of a drift.
+class HeadingMarker : public Component {
+public:
+    void LateUpdate() override {
+        CarController* car = CarController::instance.get();
+        if (!car) return;
+        transform()->SetPosition(car->transform()->position());
+        transform()->SetRotation(Quat::LookRotation(car->currDirection));
+    }
+};
+
 ChaseCamera* BuildCameraRig() {
+    // Made before the rig, so it has moved when the rig follows it after the frame's updates.
+    GameObject* marker = GameObject::Create("CameraTarget");
+    marker->AddComponent<HeadingMarker>();
     GameObject* rig = GameObject::Create("CameraRig");
     GameObject* pivot = GameObject::Create("Pivot");
     pivot->transform()->SetParent(rig->transform(), false);
@@ -154,10 +169,13 @@ ChaseCamera* BuildCameraRig() {
     camObj->AddComponent<CameraValues>();
     // The rig places the camera; the chase script is the run manager's camera reference.
     auto* chase = camObj->AddComponent<ChaseCamera>();
-    // The rig finds the car by its "Player" tag before its first frame.
     auto* autoCam = rig->AddComponent<AutoCam>();
-    autoCam->m_MoveSpeed = 6.f;
-    autoCam->m_TurnSpeed = 2.5f;
+    autoCam->m_AutoTargetPlayer = false;
+    autoCam->SetTarget(marker->transform());
+    // The marker's heading turns in one step per corner: no spin to wait out, a quick follow.
+    autoCam->m_SpinTurnLimit = 0.f;
+    autoCam->m_MoveSpeed = 8.f;
+    autoCam->m_TurnSpeed = 3.5f;
     autoCam->m_UpdateType = AbstractTargetFollower::UpdateType::LateUpdate;
     // The rig stands still during a crash; this carries it over to the wreck and the rider.
     rig->AddComponent<SmoothLookAt>()->pivot = rig->transform();
