@@ -11,13 +11,13 @@ using TrackTables::ScenePiece;
 namespace {
 
 struct Piece {
-    ScenePiece spec;
+    ScenePiece def;
     std::shared_ptr<Mesh> box;  // boxes only, made once for every copy
 };
 
-std::vector<Piece> Prepare(const std::vector<ScenePiece>& specs) {
+std::vector<Piece> Prepare(const std::vector<ScenePiece>& scenePieces) {
     std::vector<Piece> out;
-    for (const ScenePiece& s : specs) {
+    for (const ScenePiece& s : scenePieces) {
         Piece p{s, nullptr};
         if (s.model.empty()) {
             p.box = MeshBuilder::Box(s.boxSize, s.color);
@@ -30,10 +30,10 @@ std::vector<Piece> Prepare(const std::vector<ScenePiece>& specs) {
     return out;
 }
 
-Prefab ScenePrefab(std::string name, const std::vector<ScenePiece>& specs) {
-    return Prefab(std::move(name), [pieces = Prepare(specs)](GameObject& root) {
+Prefab ScenePrefab(std::string name, const std::vector<ScenePiece>& scenePieces) {
+    return Prefab(std::move(name), [pieces = Prepare(scenePieces)](GameObject& root) {
         for (const Piece& p : pieces) {
-            const ScenePiece& s = p.spec;
+            const ScenePiece& s = p.def;
             if (p.box) {
                 MeshChild(root.transform(), "Box", p.box, s.glow ? Glow() : Lit(),
                           {s.at.x, s.y + s.boxSize.y * 0.5f, s.at.y}, {0, s.yaw, 0});

@@ -18,7 +18,7 @@
 namespace TrackKit {
 
 using TrackTables::ObstacleKind;
-using TrackTables::ObstacleSpec;
+using TrackTables::ObstacleDef;
 
 const char* ObstacleTag(ObstacleKind kind) {
     switch (kind) {
@@ -88,7 +88,7 @@ void OpenGatePanels(GameObject* model) {
     if (Transform* r = model->transform()->FindDeep("RightPanel")) r->SetLocalRotation(Quat::Euler(0, 90.f, 0));
 }
 
-void ArmFallingContainer(GameObject* container, Transform* cornerRoot, const ObstacleSpec& o) {
+void ArmFallingContainer(GameObject* container, Transform* cornerRoot, const ObstacleDef& o) {
     const Vector3 top(o.at.x, o.hang + kContainerSize.y, o.at.y);
     MeshChild(cornerRoot, "DropCable", CableMesh(), Lit(), top);
 #ifdef CL_HAS_TRIGGER_EVENT
@@ -107,7 +107,7 @@ void ArmFallingContainer(GameObject* container, Transform* cornerRoot, const Obs
 
 }  // namespace
 
-void AddObstacle(Transform* parent, Transform* cornerRoot, const ObstacleSpec& o) {
+void AddObstacle(Transform* parent, Transform* cornerRoot, const ObstacleDef& o) {
     const float y = o.kind == ObstacleKind::FallingContainer ? o.hang : 0.f;
     GameObject* go = Child(parent, ObjectName(o.kind), {o.at.x, y, o.at.y}, {0, o.yaw, 0});
     go->tag = ObstacleTag(o.kind);

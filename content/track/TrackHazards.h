@@ -7,7 +7,7 @@ class Transform;
 namespace TrackKit {
 
 // `parent` holds the obstacles; `cornerRoot` is the template's root (drop triggers hang off it).
-void AddObstacle(Transform* parent, Transform* cornerRoot, const TrackTables::ObstacleSpec& spec);
+void AddObstacle(Transform* parent, Transform* cornerRoot, const TrackTables::ObstacleDef& def);
 
 // The tag the car's contact table reads for a kind ("Untagged" for power cubes, which the car's
 // "PlayerCube" volume collects).

@@ -207,8 +207,8 @@ void CheckModel(const Reader& r, const std::string& name, const std::string& fie
         r.Fail(field, "model '" + name + "' is not of a kind that fits here");
 }
 
-ObstacleSpec ReadObstacleCommon(const Reader& r, const json& j, const std::string& path, ObstacleKind kind) {
-    ObstacleSpec o;
+ObstacleDef ReadObstacleCommon(const Reader& r, const json& j, const std::string& path, ObstacleKind kind) {
+    ObstacleDef o;
     o.kind = kind;
     o.yaw = r.Number(j, "yaw", path, -360.f, 360.f, 0.f);
     const bool isContainer = kind == ObstacleKind::StaticContainer || kind == ObstacleKind::Container ||
@@ -235,7 +235,7 @@ ObstacleSpec ReadObstacleCommon(const Reader& r, const json& j, const std::strin
     return o;
 }
 
-void ReadObstacles(const Reader& r, const json& list, const std::string& listPath, std::vector<ObstacleSpec>& out) {
+void ReadObstacles(const Reader& r, const json& list, const std::string& listPath, std::vector<ObstacleDef>& out) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string path = Reader::Index(listPath, i);
         const json& j = r.Object(list[i], path);
@@ -249,7 +249,7 @@ void ReadObstacles(const Reader& r, const json& list, const std::string& listPat
                                                           {"fallingContainer", ObstacleKind::FallingContainer},
                                                           {"gate", ObstacleKind::Gate},
                                                           {"powerCube", ObstacleKind::PowerCube}});
-        ObstacleSpec base = ReadObstacleCommon(r, j, path, kind);
+        ObstacleDef base = ReadObstacleCommon(r, j, path, kind);
         const json* at = r.Find(j, "at");
         const json* line = r.Find(j, "line");
         if ((at != nullptr) == (line != nullptr)) r.Fail(path, "give exactly one of 'at' and 'line'");
@@ -265,7 +265,7 @@ void ReadObstacles(const Reader& r, const json& list, const std::string& listPat
         const Vector2 to = r.Pair(r.Need(*line, "to", lp), Reader::Join(lp, "to"), kReach);
         const int count = r.Integer(*line, "count", lp, 2, 20);
         for (int k = 0; k < count; ++k) {
-            ObstacleSpec o = base;
+            ObstacleDef o = base;
             o.at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(count - 1));
             out.push_back(o);
         }

@@ -41,7 +41,7 @@ struct StraightTileTable {
 // ---- corner_styles.json ----
 enum class ObstacleKind { Cone, Barrel, Barricade, StaticContainer, Container, FallingContainer, Gate, PowerCube };
 
-struct ObstacleSpec {
+struct ObstacleDef {
     ObstacleKind kind = ObstacleKind::Cone;
     Vector2 at{0.f};  // template x, z
     float yaw = 0.f;
@@ -58,7 +58,7 @@ struct CornerStyle {
     bool droppingLane = false;  // the straight after it sinks away
     bool signs = false;         // chevron boards behind the outer edge
     float perfectLaneWidth = 0.8f;
-    std::vector<ObstacleSpec> obstacles;  // lines already expanded
+    std::vector<ObstacleDef> obstacles;  // lines already expanded
 };
 
 struct CornerStyleTable {
