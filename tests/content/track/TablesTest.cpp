@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -52,6 +54,8 @@ struct Damage {
     std::function<void(json&)> edit;
     const char* field;  // the field the error must name
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.file << ": " << d.what; }
 
 void Parse(const std::string& file, const std::string& text) {
     if (file == "corner_styles.json") ParseCornerStyles(text, file);
@@ -113,7 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                "looks[0].asphalt"},
         Damage{"straight_tiles.json", "unknown detail", [](json& j) { j["looks"][3]["detail"] = "unicorns"; },
                "looks[3].detail"},
-        Damage{"straight_tiles.json", "no default look", [](json& j) { j.erase("default"); }, "default"}));
+        Damage{"straight_tiles.json", "no default look", [](json& j) { j.erase("default"); }, "default"}),
+    // Readable case names: the damage described, in letters and digits.
+    [](const ::testing::TestParamInfo<Damage>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name + "_" + std::to_string(info.index);
+    });
 
 TEST(TrackTables, TextThatIsNotJsonNamesTheDocument) {
     try {
