@@ -125,6 +125,8 @@ struct GlRenderer::Impl {
     GLuint uiVao = 0, uiBuffer = 0;
     GLsizeiptr uiCapacity = 0;
     GLuint atlasTexture = 0;
+    // The previous frame's end; see Render.
+    GLsync frameFence = nullptr;
     int atlasTextureSize = 0;
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -224,6 +226,10 @@ bool GlRenderer::Impl::Init() {
 }
 
 void GlRenderer::Impl::Destroy() {
+    if (frameFence) {
+        glDeleteSync(frameFence);
+        frameFence = nullptr;
+    }
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -627,6 +633,14 @@ void GlRenderer::Impl::DrawUi(const RenderFrame& f) {
 void GlRenderer::Impl::Render(const RenderFrame& f) {
     stats = {};
     if (!ready) return;
+    // At most one frame in flight: a software rasteriser (or a driver without vsync) slower than
+    // the game would otherwise queue frame after frame, and with them their uploads, until memory
+    // runs out (seen with Mesa's llvmpipe: +2 MB a frame on two cores).
+    if (frameFence) {
+        glClientWaitSync(frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(frameFence);
+        frameFence = nullptr;
+    }
     now = NowSeconds();
     width = f.width > 0 ? f.width : 1;
     height = f.height > 0 ? f.height : 1;
@@ -701,6 +715,7 @@ void GlRenderer::Impl::Render(const RenderFrame& f) {
 
     DrawUi(f);
     Evict();
+    frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats.cachedMeshes = static_cast<int>(meshes.size());
     stats.cachedTextures = static_cast<int>(textures.size());
 }
