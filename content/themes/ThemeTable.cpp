@@ -1,5 +1,7 @@
 #include "content/themes/ThemeTable.h"
 
+#include "content/track/TableReader.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,82 +21,9 @@ constexpr std::array<std::string_view, 11> kEffectNames = {"dust",   "pollen", "
 constexpr std::array<std::string_view, 9> kTailNames = {"exhaust", "flame",  "sparks", "glow",    "stars",
                                                         "bubbles", "snow",   "embers", "confetti"};
 
-class Reader {
+class Reader : public TrackTables::TableReader {
 public:
-    explicit Reader(std::string_view file) : file_(file) {}
-
-    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
-        throw TableError(file_, field, problem);
-    }
-    static std::string Join(const std::string& path, std::string_view key) {
-        return path.empty() ? std::string(key) : path + "." + std::string(key);
-    }
-
-    json Parse(std::string_view text) const {
-        try {
-            return json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            Fail("(document)", std::string("not valid JSON: ") + e.what());
-        }
-    }
-
-    const json& Object(const json& obj, std::string_view key, const std::string& path) const {
-        const json& v = Need(obj, key, path);
-        if (!v.is_object()) Fail(Join(path, key), "expected an object");
-        return v;
-    }
-
-    const json& Need(const json& obj, std::string_view key, const std::string& path) const {
-        auto it = obj.find(std::string(key));
-        if (it == obj.end()) Fail(Join(path, key), "missing");
-        return *it;
-    }
-
-    // A misspelt field is an error, not a silently ignored one.
-    void OnlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> keys) const {
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            if (it.key() == "comment") continue;
-            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) Fail(Join(path, it.key()), "unknown field");
-        }
-    }
-
-    std::string String(const json& obj, std::string_view key, const std::string& path) const {
-        const json& v = Need(obj, key, path);
-        if (!v.is_string() || v.get<std::string>().empty()) Fail(Join(path, key), "expected a non-empty text");
-        return v.get<std::string>();
-    }
-
-    float Number(const json& obj, std::string_view key, const std::string& path, float lo, float hi) const {
-        const json& v = Need(obj, key, path);
-        if (!v.is_number()) Fail(Join(path, key), "expected a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) Fail(Join(path, key), "out of range: " + v.dump());
-        return static_cast<float>(d);
-    }
-
-    bool Bool(const json& obj, std::string_view key, const std::string& path) const {
-        const json& v = Need(obj, key, path);
-        if (!v.is_boolean()) Fail(Join(path, key), "expected true or false");
-        return v.get<bool>();
-    }
-
-    Color Colour(const json& obj, std::string_view key, const std::string& path) const {
-        const std::string s = String(obj, key, path);
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (s.size() != 7 || s[0] != '#') Fail(Join(path, key), "expected a colour #rrggbb: " + s);
-        int rgb[3];
-        for (int i = 0; i < 3; ++i) {
-            const int hi = hex(s[static_cast<std::size_t>(1 + 2 * i)]), lo = hex(s[static_cast<std::size_t>(2 + 2 * i)]);
-            if (hi < 0 || lo < 0) Fail(Join(path, key), "expected a colour #rrggbb: " + s);
-            rgb[i] = hi * 16 + lo;
-        }
-        return Color::Bytes(rgb[0], rgb[1], rgb[2]);
-    }
+    using TableReader::TableReader;
 
     template <std::size_t N>
     int Choice(const json& obj, std::string_view key, const std::string& path,
@@ -188,9 +117,6 @@ public:
             table.themes.push_back(ReadTheme(themes[i], "themes[" + std::to_string(i) + "]"));
         return table;
     }
-
-private:
-    std::string file_;
 };
 
 }  // namespace
