@@ -1,0 +1,58 @@
+// A new player on the real first corner: hold through the corner as the help says and the car
+// freezes at the cell centre; lifting the finger then lands it on the new centre line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/scenes/Scenes.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameManager_Endless.h"
+#include "game/core/GameStatistics.h"
+#include "game/services/VessaBridge.h"
+#include "game/themes/ThemeManager.h"
+#include "game/themes/UpgradeScore_Manager.h"
+#include "game/track/TrackGenerator.h"
+#include "game/ui/MainScreen.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/TapHelper.h"
+#include "tests/support/TestWorld.h"
+
+TEST(FirstRunHelp, HoldingThroughTheFirstCornerFreezesTheCarAtTheCellCentre) {
+    TestWorld w;
+    PlayerPrefs::ResetForTests();
+    CarController::ResetStatics();
+    GameStatistics::ResetStatics();
+    GameManager_Endless::ResetStatics();
+    UpgradeScore_Manager::ResetStatics();
+    ThemeManager::ResetStatics();
+    TapHelper::ResetStatics();
+    VessaBridge::ResetStatics();
+    MainScreen::isHelpShowOnce = false;
+    SceneManager::ClearBuild();
+    RegisterScenes();
+    w.LoadScene(ConstantVariables::EndlessScene_Name);
+    w.Step();  // the generator lays its first rows before its first frame
+
+    auto* gen = dynamic_cast<TrackGenerator*>(CarController::track.get());
+    ASSERT_NE(gen, nullptr);
+    ASSERT_GE(gen->rows.size(), 2u);
+    const Vector3 corner = gen->rows[1].cornerPart->transform()->position();  // the first real corner
+    CarController* car = CarController::instance.get();
+    ASSERT_NE(car, nullptr);
+    const Vector3 heading = car->currDirection;
+
+    // Press as the help asks, on the approach, and keep holding.
+    ASSERT_TRUE(w.StepUntil([&] { return glm::dot(corner - car->transform()->position(), heading) < 12.f; }, 20000));
+    w.Press(0.5f, 0.2f);
+    ASSERT_TRUE(w.StepUntil([&] { return car->stopFlag == 1; }, 20000)) << "the help freezes the held car";
+    const float along = glm::dot(car->transform()->position() - corner, heading);
+    EXPECT_NEAR(along, 0.f, 1.2f) << "frozen where a release lands on the new centre line";
+
+    w.Release();
+    w.Step(2);
+    EXPECT_NE(car->currDirection, heading) << "lifting the finger completes the turn";
+    const Vector3 across(car->currDirection.z, 0.f, -car->currDirection.x);
+    EXPECT_LT(std::fabs(glm::dot(car->transform()->position() - corner, across)), 1.2f);
+    SceneManager::ClearBuild();
+}
