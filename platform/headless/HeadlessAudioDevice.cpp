@@ -9,9 +9,7 @@
 namespace {
 
 constexpr float kMaxPitch = 10.f;
-constexpr int kVoiceSlotBits = 8;
 constexpr std::size_t kNameCapacity = 48;  // most clip names fit, so recycled records rarely grow  // voice id = generation << 8 | slot
-static_assert(HeadlessAudioDevice::kMaxVoices <= (1 << kVoiceSlotBits));
 
 float Clamp(float v, float lo, float hi, float fallback) {
     if (!std::isfinite(v)) return fallback;
@@ -43,41 +41,20 @@ double Length(const AudioClip& clip) { return static_cast<double>(clip.FrameCoun
 }  // namespace
 
 HeadlessAudioDevice::HeadlessAudioDevice() {
-    voices_.reserve(kMaxVoices);
     history_.reserve(kHistoryLimit);
 }
 
-HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) {
-    if (voice < 0) return nullptr;
-    const auto slot = static_cast<std::size_t>(voice & ((1 << kVoiceSlotBits) - 1));
-    const auto generation = static_cast<uint32_t>(voice >> kVoiceSlotBits);
-    if (slot >= voices_.size()) return nullptr;
-    Voice& v = voices_[slot];
-    return v.inUse && v.generation == generation ? &v : nullptr;
-}
-
-const HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) const {
-    return const_cast<HeadlessAudioDevice*>(this)->Find(voice);
-}
+HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) { return voices_.Find(voice); }
+const HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) const { return voices_.Find(voice); }
 
 AudioDevice::VoiceId HeadlessAudioDevice::CreateVoice() {
-    std::size_t slot = 0;
-    while (slot < voices_.size() && voices_[slot].inUse) ++slot;
-    if (slot == voices_.size()) {
-        if (voices_.size() >= static_cast<std::size_t>(kMaxVoices)) {
-            if (!voiceLimitWarned_)
-                Debug::LogWarning("Too many audio sources (" + std::to_string(kMaxVoices) + "); later ones are silent");
-            voiceLimitWarned_ = true;
-            return kNoVoice;
-        }
-        voices_.emplace_back();
-    }
+    const int slot = voices_.FreeSlot();
+    if (slot < 0) return kNoVoice;
     Voice& v = voices_[slot];
-    const uint32_t generation = (v.generation + 1) & 0x3FFFFF;  // ids stay positive
+    const uint32_t generation = v.generation;
     v = Voice{};
-    v.inUse = true;
     v.generation = generation;
-    return static_cast<VoiceId>(generation << kVoiceSlotBits | slot);
+    return voices_.Take(slot);
 }
 
 void HeadlessAudioDevice::DestroyVoice(VoiceId voice) {
@@ -192,7 +169,7 @@ void HeadlessAudioDevice::Update(float unscaledDeltaTime) {
     if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime <= 0.f) return;
     const double dt = unscaledDeltaTime;
     clock_ += dt;
-    for (auto& v : voices_) {
+    for (auto& v : voices_.All()) {
         if (!v.inUse || v.state != VoiceState::Playing) continue;
         const double length = Length(*v.clip);
         v.time += dt * v.params.pitch;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/VoiceSlots.h"
 
 struct PlayRecord {
     std::string clip;                                // the clip's name
@@ -77,11 +78,10 @@ private:
     const Voice* Find(VoiceId voice) const;
     void Record(const AudioClip& clip, VoiceId voice, float startTime, const VoiceParams& params);
 
-    std::vector<Voice> voices_;
+    VoiceSlots<Voice, kMaxVoices> voices_;
     std::array<OneShot, kOneShotSlots> oneShots_{};
     uint64_t oneShotCounter_ = 0;
     std::vector<PlayRecord> history_;
     float master_ = 1.f;
     double clock_ = 0;
-    bool voiceLimitWarned_ = false;
 };

@@ -26,9 +26,7 @@ struct OpenAlDevice::Api {
 namespace {
 
 constexpr float kMaxPitch = 10.f;
-constexpr int kVoiceSlotBits = 8;  // voice id = generation << 8 | slot
 static_assert(OpenAlDevice::kMaxVoices + OpenAlDevice::kOneShotSources < 128, "stay well under 256 AL sources");
-static_assert(OpenAlDevice::kMaxVoices <= (1 << kVoiceSlotBits));
 
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
@@ -175,7 +173,6 @@ bool OpenAlDevice::Init(Mode mode) {
         alSourcei(sources[i], AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcef(sources[i], AL_ROLLOFF_FACTOR, 0.f);
     }
-    voices_.reserve(kMaxVoices);
     directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
     api_->disconnectExt = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
@@ -187,7 +184,7 @@ bool OpenAlDevice::Init(Mode mode) {
 OpenAlDevice::~OpenAlDevice() {
     if (context_) {
         Bind();
-        for (auto& v : voices_) {
+        for (auto& v : voices_.All()) {
             if (!v.source) continue;
             alSourceStop(v.source);
             alDeleteSources(1, &v.source);
@@ -221,32 +218,13 @@ void OpenAlDevice::CheckError(Op op) const {
                       " (not reported again)");
 }
 
-OpenAlDevice::Voice* OpenAlDevice::Find(VoiceId voice) {
-    if (voice < 0) return nullptr;
-    const auto slot = static_cast<std::size_t>(voice & ((1 << kVoiceSlotBits) - 1));
-    const auto generation = static_cast<uint32_t>(voice >> kVoiceSlotBits);
-    if (slot >= voices_.size()) return nullptr;
-    Voice& v = voices_[slot];
-    return v.inUse && v.generation == generation ? &v : nullptr;
-}
-
-const OpenAlDevice::Voice* OpenAlDevice::Find(VoiceId voice) const {
-    return const_cast<OpenAlDevice*>(this)->Find(voice);
-}
+OpenAlDevice::Voice* OpenAlDevice::Find(VoiceId voice) { return voices_.Find(voice); }
+const OpenAlDevice::Voice* OpenAlDevice::Find(VoiceId voice) const { return voices_.Find(voice); }
 
 AudioDevice::VoiceId OpenAlDevice::CreateVoice() {
     Bind();
-    std::size_t slot = 0;
-    while (slot < voices_.size() && voices_[slot].inUse) ++slot;
-    if (slot == voices_.size()) {
-        if (voices_.size() >= static_cast<std::size_t>(kMaxVoices)) {
-            if (!voiceLimitWarned_)
-                Debug::LogWarning("Too many audio sources (" + std::to_string(kMaxVoices) + "); later ones are silent");
-            voiceLimitWarned_ = true;
-            return kNoVoice;
-        }
-        voices_.emplace_back();
-    }
+    const int slot = voices_.FreeSlot();
+    if (slot < 0) return kNoVoice;
     Voice& v = voices_[slot];
     if (!v.source) {
         alGenSources(1, &v.source);
@@ -257,11 +235,9 @@ AudioDevice::VoiceId OpenAlDevice::CreateVoice() {
             return kNoVoice;
         }
     }
-    v.inUse = true;
-    v.generation = (v.generation + 1) & 0x3FFFFF;  // ids stay positive
     v.clip.reset();
     v.params = {};
-    return static_cast<VoiceId>(v.generation << kVoiceSlotBits | slot);
+    return voices_.Take(slot);
 }
 
 void OpenAlDevice::DestroyVoice(VoiceId voice) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/VoiceSlots.h"
 
 class OpenAlDevice final : public AudioDevice {
 public:
@@ -97,7 +98,7 @@ private:
     mutable bool disconnected_ = false;
     bool renderWarned_ = false;
     bool voiceLimitWarned_ = false;
-    std::vector<Voice> voices_;
+    VoiceSlots<Voice, kMaxVoices> voices_;
     std::array<OneShot, kOneShotSources> oneShots_{};
     uint64_t oneShotCounter_ = 0;
     std::unordered_map<uint64_t, CachedBuffer> buffers_;
