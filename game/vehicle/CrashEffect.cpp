@@ -1,24 +1,15 @@
 // The crash scene: the car model gives way to the breakable crash model with its rider.
 #include "engine/core/Engine.h"
+#include "game/camera/CameraShakes.h"
+#include "game/camera/SmoothLookAt.h"
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/BreakVehicle.h"
 #include "game/vehicle/CarController.h"
 
-#if __has_include("game/camera/CameraShakes.h")
-#include "game/camera/CameraShakes.h"
-#define CL_HAS_CAMERA_SHAKES 1
-#endif
-#if __has_include("game/camera/SmoothLookAt.h")
-#include "game/camera/SmoothLookAt.h"
-#define CL_HAS_SMOOTH_LOOK_AT 1
-#endif
-
 void CarController::CrashEffect() {
     if (VessaBridge::isCrashed > 0) return;
     VessaBridge::isCrashed = 1;
-#ifdef CL_HAS_CAMERA_SHAKES
     CameraShakes::CrashShake();
-#endif
     GameObject* model = car.get();
     if (!crashBike || !model) return;
     Transform* mt = model->transform();
@@ -27,7 +18,5 @@ void CarController::CrashEffect() {
     BreakVehicle* breaker = wreck->GetComponentInChildren<BreakVehicle>(true);
     if (!breaker) return;
     if (breaker->ragdoll) breaker->ragdoll->SetParent(nullptr, true);
-#ifdef CL_HAS_SMOOTH_LOOK_AT
     SmoothLookAt::target = breaker->hips;
-#endif
 }
