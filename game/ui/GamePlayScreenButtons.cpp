@@ -37,8 +37,9 @@ Event<> GamePlayScreenButtons::OnGameOver;
 float GamePlayScreenButtons::barValue = 0.f;
 
 namespace {
-// Operations of the sound, service and car modules that are still being written are called from
-// the moment they exist; until then the step is skipped (checked when this file is compiled).
+// Operations of modules not built yet (ad requests, the one-time watch-video flag, the unlock
+// notifications) are called from the moment they exist; until then the step is skipped (checked
+// when this file is compiled).
 template <class Hub = VessaBridge>
 void AskForInterstitial() {
     if constexpr (requires { Hub::LaunchAdInterstitial(); }) Hub::LaunchAdInterstitial();
@@ -47,27 +48,17 @@ template <class Hub = VessaBridge>
 void AskForRewardedVideo() {
     if constexpr (requires { Hub::LaunchRewardVideoAd(); }) Hub::LaunchRewardVideoAd();
 }
-template <class Sound = SoundManager>
-void PauseMusic() {
-    if constexpr (requires { Sound::pauseMusic(); }) Sound::pauseMusic();
-}
-template <class Sound = SoundManager>
-void ResumeMusic() {
-    if constexpr (requires { Sound::resumeMusic(); }) Sound::resumeMusic();
-}
+void PauseMusic() { SoundManager::pauseMusic(); }
+void ResumeMusic() { SoundManager::resumeMusic(); }
 template <class Car = CarController>
 void AllowOneWatchVideo() {
     if constexpr (requires { Car::watchVideo_Only_One_Time = true; }) Car::watchVideo_Only_One_Time = true;
 }
-template <class Car = CarController>
-void ContinueCarDrift(Car* car) {
-    if constexpr (requires(Car* c) { c->ContinueDrift(); })
-        if (car) car->ContinueDrift();
+void ContinueCarDrift(CarController* car) {
+    if (car) car->ContinueDrift();
 }
-template <class Car = CarController>
-void StartCarGameOver(Component& runner, Car* car) {
-    if constexpr (requires(Car* c) { { c->GameOverAfterDelay(false) } -> std::same_as<Routine>; })
-        if (car) runner.StartCoroutine(car->GameOverAfterDelay(false));
+void StartCarGameOver(Component& runner, CarController* car) {
+    if (car) runner.StartCoroutine(car->GameOverAfterDelay(false));
 }
 template <class Tracker>
 void TrackNow() {
