@@ -39,6 +39,12 @@ void Restart() {
     GameManager_Endless::ResetStatics();
 }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
 Text* AddText(const char* name, Transform* parent = nullptr) {
     auto* go = GameObject::Create(name);
     if (parent) go->transform()->SetParent(parent, false);
@@ -135,7 +141,7 @@ TEST(LevelStatus, RoundTripAndDamagedForms) {
         int completed;
     };
     const Case cases[] = {
-        {"2:1:0:1:" + std::string(26 * 2, '0').replace(0, 0, ""), {2, 1, 0, 1}, 1},
+        {"2:1:0:1:" + Repeat("0:", 26), {2, 1, 0, 1}, 1},
         {"2:2:3:x:2", {2, 2, 3, 0, 2, 0}, 3},     // a piece that is not a number is 0
         {"2:2", {2, 2, 0, 0}, 2},                // a short text leaves the rest locked
         {"garbage", {0, 0}, 0},
