@@ -8,36 +8,14 @@
 #include "engine/audio/AudioSource.h"
 #include "game/camera/CameraShakes.h"
 #include "tests/game/camerafx/CamFxWorld.h"
+#include "tests/support/EffectLog.h"
 
 namespace {
-
-// Keeps the names of the one-shots it is asked to play.
-class RecordingDevice : public AudioDevice {
-public:
-    std::vector<std::string> oneShots;
-    VoiceId CreateVoice() override { return next_++; }
-    void DestroyVoice(VoiceId) override {}
-    void Play(VoiceId, const AudioClipPtr&, const VoiceParams&, float) override {}
-    void SetParams(VoiceId, const VoiceParams&) override {}
-    void Pause(VoiceId) override {}
-    void Resume(VoiceId) override {}
-    void Stop(VoiceId) override {}
-    VoiceState State(VoiceId) const override { return VoiceState::Stopped; }
-    float GetTime(VoiceId) const override { return 0.f; }
-    void SetTime(VoiceId, float) override {}
-    void PlayOneShot(const AudioClipPtr& clip, float, float) override { oneShots.push_back(clip ? clip->name : ""); }
-    void SetMasterVolume(float) override {}
-    void Update(float) override {}
-    bool HasOutput() const override { return true; }
-
-private:
-    VoiceId next_ = 1;
-};
 
 // The camera rig, a sound manager that knows the wheelie sound, and a car model with its
 // wheelie particles (hidden) under a car object.
 struct ModelWorld : CamFxWorld {
-    RecordingDevice device;
+    EffectLog device;
     GameObject* carObject = GameObject::Create("Car");
     GameObject* model = GameObject::Create("Model");
     GameObject* particles = GameObject::Create("WheelieParticles");
@@ -61,11 +39,7 @@ struct ModelWorld : CamFxWorld {
     }
     ~ModelWorld() { AudioSource::SetDevice(nullptr); }
 
-    int WheelieSounds() const {
-        int n = 0;
-        for (const auto& s : device.oneShots) n += s == SoundManager::SOUND_PlayerWheelie;
-        return n;
-    }
+    int WheelieSounds() const { return device.Count(SoundManager::SOUND_PlayerWheelie); }
     float Pitch() const { return Signed(model->transform()->localEulerAngles().x); }
     float Yaw() const { return Signed(model->transform()->localEulerAngles().y); }
     float Height() const { return model->transform()->localPosition().y; }

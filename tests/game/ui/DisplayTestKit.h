@@ -23,37 +23,10 @@
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
+#include "tests/support/EffectLog.h"
 #include "tests/support/TestWorld.h"
 
 namespace displaytest {
-
-// Keeps the names of the one-shot clips played; everything else is silent.
-class EffectLog : public AudioDevice {
-public:
-    std::vector<std::string> played;
-    int Count(std::string_view name) const {
-        int n = 0;
-        for (const auto& p : played) n += p == name ? 1 : 0;
-        return n;
-    }
-    VoiceId CreateVoice() override { return next_++; }
-    void DestroyVoice(VoiceId) override {}
-    void Play(VoiceId, const AudioClipPtr&, const VoiceParams&, float) override {}
-    void SetParams(VoiceId, const VoiceParams&) override {}
-    void Pause(VoiceId) override {}
-    void Resume(VoiceId) override {}
-    void Stop(VoiceId) override {}
-    VoiceState State(VoiceId) const override { return VoiceState::Stopped; }
-    float GetTime(VoiceId) const override { return 0.f; }
-    void SetTime(VoiceId, float) override {}
-    void PlayOneShot(const AudioClipPtr& clip, float, float) override { played.push_back(clip ? clip->name : ""); }
-    void SetMasterVolume(float) override {}
-    void Update(float) override {}
-    bool HasOutput() const override { return false; }
-
-private:
-    VoiceId next_ = 1;
-};
 
 // Counts the raises of the display's three events.
 struct EventCounts {
