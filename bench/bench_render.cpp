@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
@@ -35,33 +36,7 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-std::unique_ptr<Mesh> Box(Vector3 size, Color color) {
-    auto m = std::make_unique<Mesh>("box");
-    const Vector3 h = size * 0.5f;
-    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vector3& n : normals) {
-        const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
-        const Vector3 v = glm::cross(n, u);
-        const Vector3 corners[4] = {n - u - v, n - u + v, n + u + v, n + u - v};
-        const auto base = static_cast<uint32_t>(m->vertices.size());
-        for (const Vector3& c : corners) {
-            Vertex vert;
-            vert.position = c * h;
-            vert.normal = n;
-            vert.color = color;
-            m->vertices.push_back(vert);
-        }
-        uint32_t tri[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        const Vector3 a = m->vertices[tri[0]].position, b = m->vertices[tri[1]].position, c = m->vertices[tri[2]].position;
-        if (glm::dot(glm::cross(b - a, c - a), n) < 0.f) {
-            std::swap(tri[1], tri[2]);
-            std::swap(tri[4], tri[5]);
-        }
-        m->indices.insert(m->indices.end(), tri, tri + 6);
-    }
-    m->RecalculateBounds();
-    return m;
-}
+std::shared_ptr<Mesh> Box(Vector3 size, Color color) { return MeshBuilder::Box(size, color); }
 
 Matrix4x4 Place(Vector3 p, float yaw = 0.f, Vector3 scale = Vector3(1.f)) {
     return glm::scale(glm::rotate(glm::translate(Matrix4x4(1.f), p), glm::radians(yaw), Vector3(0, 1, 0)), scale);
@@ -69,13 +44,13 @@ Matrix4x4 Place(Vector3 p, float yaw = 0.f, Vector3 scale = Vector3(1.f)) {
 
 // The scene the benchmarks draw: a winding road of tiles heading +z, buildings beside it.
 struct Scene {
-    std::unique_ptr<Mesh> tile = Box({7.2f, 0.4f, 10.5f}, Color(1, 1, 1));
-    std::unique_ptr<Mesh> stripe = Box({0.3f, 0.42f, 3.f}, Color(1, 1, 1));
-    std::unique_ptr<Mesh> building = Box({6.f, 14.f, 6.f}, Color(1, 1, 1));
-    std::unique_ptr<Mesh> carBody = Box({1.8f, 0.7f, 3.8f}, Color(1, 1, 1));
-    std::unique_ptr<Mesh> carCabin = Box({1.5f, 0.6f, 1.8f}, Color(0.9f, 0.9f, 1.f));
-    std::unique_ptr<Mesh> wheel = Box({0.35f, 0.7f, 0.7f}, Color(0.1f, 0.1f, 0.1f));
-    std::unique_ptr<Mesh> water = Box({2000.f, 0.1f, 6000.f}, Color(1, 1, 1));
+    std::shared_ptr<Mesh> tile = Box({7.2f, 0.4f, 10.5f}, Color(1, 1, 1));
+    std::shared_ptr<Mesh> stripe = Box({0.3f, 0.42f, 3.f}, Color(1, 1, 1));
+    std::shared_ptr<Mesh> building = Box({6.f, 14.f, 6.f}, Color(1, 1, 1));
+    std::shared_ptr<Mesh> carBody = Box({1.8f, 0.7f, 3.8f}, Color(1, 1, 1));
+    std::shared_ptr<Mesh> carCabin = Box({1.5f, 0.6f, 1.8f}, Color(0.9f, 0.9f, 1.f));
+    std::shared_ptr<Mesh> wheel = Box({0.35f, 0.7f, 0.7f}, Color(0.1f, 0.1f, 0.1f));
+    std::shared_ptr<Mesh> water = Box({2000.f, 0.1f, 6000.f}, Color(1, 1, 1));
     Material road{"road", Color(0.32f, 0.34f, 0.4f)};
     Material line{"line", Color(1.f, 1.f, 1.f)};
     Material wall{"building", Color(0.95f, 0.6f, 0.45f)};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -36,34 +37,7 @@ struct Picture {
 };
 
 // One face-per-quad box centred on the origin, wound clockwise seen from outside.
-inline std::unique_ptr<Mesh> Box(Vector3 size, Color color = Color::White()) {
-    auto m = std::make_unique<Mesh>("box");
-    const Vector3 h = size * 0.5f;
-    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vector3& n : normals) {
-        const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
-        const Vector3 v = glm::cross(n, u);
-        const Vector3 corners[4] = {n - u - v, n - u + v, n + u + v, n + u - v};
-        const auto base = static_cast<uint32_t>(m->vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            Vertex vert;
-            vert.position = corners[i] * h;
-            vert.normal = n;
-            vert.uv = Vector2(i == 2 || i == 3 ? 1.f : 0.f, i == 1 || i == 2 ? 1.f : 0.f);
-            vert.color = color;
-            m->vertices.push_back(vert);
-        }
-        uint32_t tri[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        const Vector3 a = m->vertices[tri[0]].position, b = m->vertices[tri[1]].position, c = m->vertices[tri[2]].position;
-        if (glm::dot(glm::cross(b - a, c - a), n) < 0.f) {
-            std::swap(tri[1], tri[2]);
-            std::swap(tri[4], tri[5]);
-        }
-        m->indices.insert(m->indices.end(), tri, tri + 6);
-    }
-    m->RecalculateBounds();
-    return m;
-}
+inline std::shared_ptr<Mesh> Box(Vector3 size, Color color = Color::White()) { return MeshBuilder::Box(size, color); }
 
 // A square in the xy plane facing -z (towards a camera behind it on -z), clockwise from there;
 // reversed = the same square wound the other way.
