@@ -44,15 +44,20 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         if (noise.empty()) noise = "0";
         out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
         if (end != noise.c_str() + noise.size() || !(out.autoplayNoiseMs >= 0.f && out.autoplayNoiseMs <= 10000.f)) {
-            std::fprintf(stderr, "cornerline: --autoplay=NOISE_MS wants a number of milliseconds from 0 to 10000 (got '%s')\n",
+            std::fprintf(stderr,
+                         "cornerline: --autoplay=NOISE_MS wants a number of milliseconds from 0 to 10000 (got '%s')\n",
                          noise.c_str());
             return 2;
         }
     }
     if (!out.replay.empty()) {
         // The recording says how the run was set up; anything else would make it another run.
-        const char* clash = out.autoplay ? "--autoplay" : !out.record.empty() ? "--record" : out.seedGiven ? "--seed"
-                            : !size.empty() ? "--size" : !out.scene.empty() ? "--scene" : nullptr;
+        const char* clash = out.autoplay          ? "--autoplay"
+                            : !out.record.empty() ? "--record"
+                            : out.seedGiven       ? "--seed"
+                            : !size.empty()       ? "--size"
+                            : !out.scene.empty()  ? "--scene"
+                                                  : nullptr;
         if (clash) {
             std::fprintf(stderr, "cornerline: --replay cannot go with %s; the recording sets the run up\n", clash);
             return 2;
@@ -62,7 +67,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         static const std::regex kSize(R"(^(\d{2,5})x(\d{2,5})$)");
         std::smatch m;
         if (!std::regex_match(size, m, kSize)) {
-            std::fprintf(stderr, "cornerline: --size wants WIDTHxHEIGHT, for example 540x960 (got '%s')\n", size.c_str());
+            std::fprintf(stderr, "cornerline: --size wants WIDTHxHEIGHT, for example 540x960 (got '%s')\n",
+                         size.c_str());
             return 2;
         }
         out.width = std::stoi(m[1]);

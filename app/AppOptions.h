@@ -16,7 +16,7 @@ struct AppOptions {
     int frames = 0;  // 0: run until quit (a window) or 600 (headless)
     std::string screenshot;
     bool verbose = false;
-    std::string scene;  // start in this scene instead of the first one
+    std::string scene;   // start in this scene instead of the first one
     std::string record;  // write every input to this file
     std::string replay;  // feed the inputs of this file back
     bool autoplay = false;

@@ -33,8 +33,8 @@ bool GoesOn(GameObject& go) {
     for (Text* t : go.GetComponentsInChildren<Text>()) label += " " + t->text;
     label = Lower(label);
     static const char* const kGoOn[] = {"play", "continue", "next", "tap to"};
-    static const char* const kNot[] = {"pause", "player", "video", "watch", "menu", "home", "quit", "exit",
-                                       "setting", "shop", "store", "buy", "remove", "rate", "share", "leader"};
+    static const char* const kNot[] = {"pause",   "player", "video", "watch", "menu",   "home", "quit",  "exit",
+                                       "setting", "shop",   "store", "buy",   "remove", "rate", "share", "leader"};
     const auto has = [&](const char* w) { return label.find(w) != std::string::npos; };
     return std::any_of(std::begin(kGoOn), std::end(kGoOn), has) && std::none_of(std::begin(kNot), std::end(kNot), has);
 }
@@ -148,7 +148,8 @@ bool AutoPilot::NextCorner(const CarController& car, Vector3& centre, float& alo
 void AutoPilot::Drive(CarController& car) {
     const GameManager* gm = GameManager::instance.get();
     const bool canDrift = car.state == CarState::MoveForward && car.cornerPassed && car.stopFlag == 0 &&
-                          !CarController::levelCompleted_Flag && !car.crashed && !car.die_Checker && !(gm && gm->isPaused);
+                          !CarController::levelCompleted_Flag && !car.crashed && !car.die_Checker &&
+                          !(gm && gm->isPaused);
     Vector3 c;
     float s = 0.f;
     if (!canDrift || !NextCorner(car, c, s)) return;

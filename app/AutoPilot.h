@@ -41,7 +41,7 @@ private:
     Ref<GameObject> seen_;  // the go-on button in view and for how long
     int seenFrames_ = 0;
     float buttonWait_ = 0.f;
-    Vector3 target_{0.f};   // the corner being taken
+    Vector3 target_{0.f};  // the corner being taken
     bool hasTarget_ = false;
     float pressError_ = 0.f, releaseError_ = 0.f;
     float frozen_ = 0.f;  // real seconds the car has stood at the release point

@@ -13,9 +13,10 @@ using Kind = RecordedEvent::Kind;
 
 constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kKeyNames = {
     "None", "Space", "Escape", "Return", "Backspace", "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
-    "A", "D", "P", "R", "S", "W", "F1", "F12"};
+    "A",    "D",     "P",      "R",      "S",         "W",         "F1",         "F12"};
 constexpr std::array<std::string_view, 5> kPhaseNames = {"began", "moved", "stationary", "ended", "canceled"};
-constexpr std::array<std::string_view, 9> kKindNames = {"down", "up", "move", "key", "touch", "tilt", "focus", "pause", "axis"};
+constexpr std::array<std::string_view, 9> kKindNames = {"down", "up",    "move",  "key", "touch",
+                                                        "tilt", "focus", "pause", "axis"};
 
 // %.9g gives every float back bit for bit.
 std::string Num(float f) {
@@ -51,15 +52,26 @@ public:
             }
             if (++pos_ >= s_.size()) break;
             switch (s_[pos_]) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case '\\': out += '\\'; break;
-                case '"': out += '"'; break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '"':
+                    out += '"';
+                    break;
                 case 'x': {
                     unsigned v = 0;
-                    if (pos_ + 2 >= s_.size() || std::from_chars(s_.data() + pos_ + 1, s_.data() + pos_ + 3, v, 16).ptr !=
-                                                     s_.data() + pos_ + 3) {
+                    if (pos_ + 2 >= s_.size() ||
+                        std::from_chars(s_.data() + pos_ + 1, s_.data() + pos_ + 3, v, 16).ptr !=
+                            s_.data() + pos_ + 3) {
                         error = "a \\x escape wants two hex digits";
                         return std::nullopt;
                     }
@@ -67,7 +79,9 @@ public:
                     pos_ += 2;
                     break;
                 }
-                default: error = std::string("unknown escape \\") + s_[pos_]; return std::nullopt;
+                default:
+                    error = std::string("unknown escape \\") + s_[pos_];
+                    return std::nullopt;
             }
         }
         error = "a quoted text is not closed";
@@ -119,8 +133,8 @@ struct LineReader {
         auto t = Word(what);
         int64_t v = 0;
         if (t && (!ToInt(*t, v) || v < lo || v > hi))
-            error = std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                    " (got '" + *t + "')";
+            error = std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+                    std::to_string(hi) + " (got '" + *t + "')";
         return v;
     }
     float Float(const char* what) {
@@ -133,8 +147,10 @@ struct LineReader {
     void End() {
         if (!error.empty()) return;
         std::string e;
-        if (auto extra = tokens.Next(e)) error = "unexpected '" + *extra + "' at the end of the line";
-        else if (!e.empty()) error = e;
+        if (auto extra = tokens.Next(e))
+            error = "unexpected '" + *extra + "' at the end of the line";
+        else if (!e.empty())
+            error = e;
     }
 };
 
@@ -182,8 +198,12 @@ void ReadEvent(LineReader& r, RecordedEvent& e) {
             e.v.z = r.Float("z");
             break;
         case Kind::Focus:
-        case Kind::Pause: e.a = r.Flag("flag (1 or 0)"); break;
-        case Kind::Axis: e.v.x = r.Float("axis value"); break;
+        case Kind::Pause:
+            e.a = r.Flag("flag (1 or 0)");
+            break;
+        case Kind::Axis:
+            e.v.x = r.Float("axis value");
+            break;
     }
     r.End();
 }
@@ -214,11 +234,21 @@ std::string Quote(const std::string& s) {
     std::string out = "\"";
     for (const char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
                     char buf[8];
@@ -239,12 +269,24 @@ RecordedEvent FromInput(const Input::Event& e, int64_t frame) {
     r.b = e.b;
     r.v = e.v;
     switch (e.kind) {
-        case Input::Event::Kind::PointerDown: r.kind = Kind::PointerDown; break;
-        case Input::Event::Kind::PointerUp: r.kind = Kind::PointerUp; break;
-        case Input::Event::Kind::PointerMove: r.kind = Kind::PointerMove; break;
-        case Input::Event::Kind::Key: r.kind = Kind::Key; break;
-        case Input::Event::Kind::Touch: r.kind = Kind::Touch; break;
-        case Input::Event::Kind::Acceleration: r.kind = Kind::Tilt; break;
+        case Input::Event::Kind::PointerDown:
+            r.kind = Kind::PointerDown;
+            break;
+        case Input::Event::Kind::PointerUp:
+            r.kind = Kind::PointerUp;
+            break;
+        case Input::Event::Kind::PointerMove:
+            r.kind = Kind::PointerMove;
+            break;
+        case Input::Event::Kind::Key:
+            r.kind = Kind::Key;
+            break;
+        case Input::Event::Kind::Touch:
+            r.kind = Kind::Touch;
+            break;
+        case Input::Event::Kind::Acceleration:
+            r.kind = Kind::Tilt;
+            break;
     }
     return r;
 }
@@ -261,9 +303,15 @@ std::string HeaderText(const Recording& r) {
     s += "scene " + Quote(r.scene) + "\n";
     for (const StoredValue& v : r.store) {
         switch (v.kind) {
-            case StoredValue::Kind::Int: s += "store int " + Quote(v.key) + " " + std::to_string(v.number) + "\n"; break;
-            case StoredValue::Kind::Float: s += "store float " + Quote(v.key) + " " + Num(v.real) + "\n"; break;
-            case StoredValue::Kind::String: s += "store string " + Quote(v.key) + " " + Quote(v.text) + "\n"; break;
+            case StoredValue::Kind::Int:
+                s += "store int " + Quote(v.key) + " " + std::to_string(v.number) + "\n";
+                break;
+            case StoredValue::Kind::Float:
+                s += "store float " + Quote(v.key) + " " + Num(v.real) + "\n";
+                break;
+            case StoredValue::Kind::String:
+                s += "store string " + Quote(v.key) + " " + Quote(v.text) + "\n";
+                break;
         }
     }
     return s + "begin\n";
@@ -274,8 +322,12 @@ std::string EventLine(const RecordedEvent& e) {
     const auto xy = [&] { return " " + Num(e.v.x) + " " + Num(e.v.y); };
     switch (e.kind) {
         case Kind::PointerDown:
-        case Kind::PointerUp: s += " " + std::to_string(e.a) + xy(); break;
-        case Kind::PointerMove: s += xy(); break;
+        case Kind::PointerUp:
+            s += " " + std::to_string(e.a) + xy();
+            break;
+        case Kind::PointerMove:
+            s += xy();
+            break;
         case Kind::Key: {
             const int k = e.a >= 0 && e.a < static_cast<int>(kKeyNames.size()) ? e.a : 0;
             s += " " + std::string(kKeyNames[k]) + (e.b ? " 1" : " 0");
@@ -286,10 +338,16 @@ std::string EventLine(const RecordedEvent& e) {
             s += " " + std::to_string(e.a) + " " + std::string(kPhaseNames[p]) + xy();
             break;
         }
-        case Kind::Tilt: s += xy() + " " + Num(e.v.z); break;
+        case Kind::Tilt:
+            s += xy() + " " + Num(e.v.z);
+            break;
         case Kind::Focus:
-        case Kind::Pause: s += e.a ? " 1" : " 0"; break;
-        case Kind::Axis: s += " " + Num(e.v.x); break;
+        case Kind::Pause:
+            s += e.a ? " 1" : " 0";
+            break;
+        case Kind::Axis:
+            s += " " + Num(e.v.x);
+            break;
     }
     return s + "\n";
 }
@@ -311,7 +369,8 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
         if (line.empty() || line[0] == '#') continue;
         LineReader r(line);
         const auto magic = r.Word("format name");
-        if (!magic || *magic != "cornerline-input") return fail("not a cornerline input recording (it starts '" + line.substr(0, 40) + "')");
+        if (!magic || *magic != "cornerline-input")
+            return fail("not a cornerline input recording (it starts '" + line.substr(0, 40) + "')");
         const int64_t version = r.Int("format version", 0, INT32_MAX);
         r.End();
         if (!r.error.empty()) return fail(r.error);
@@ -359,7 +418,8 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             seed = true;
         } else if (*word == "step") {
             out.step = r.Float("frame step");
-            if (r.error.empty() && !(out.step > 0.f && out.step <= 0.25f)) r.error = "frame step must be above 0 and at most 0.25 s";
+            if (r.error.empty() && !(out.step > 0.f && out.step <= 0.25f))
+                r.error = "frame step must be above 0 and at most 0.25 s";
             step = true;
         } else if (*word == "game") {
             if (auto t = r.Word("game version")) out.gameVersion = *t;
@@ -373,7 +433,8 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             ReadStored(r, v);
             out.store.push_back(std::move(v));
         } else if (*word == "begin") {
-            if (!seed || !step || out.width == 0) r.error = "the header needs 'seed', 'step' and 'screen' before 'begin'";
+            if (!seed || !step || out.width == 0)
+                r.error = "the header needs 'seed', 'step' and 'screen' before 'begin'";
             begun = true;
         } else {
             r.error = "unknown header field '" + *word + "'";

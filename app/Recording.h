@@ -15,8 +15,8 @@ struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis };
     int64_t frame = 0;  // fed before this frame (0-based)
     Kind kind = Kind::PointerDown;
-    int a = 0;  // button, key, finger; the flag of focus and pause
-    int b = 0;  // key down flag, touch phase
+    int a = 0;       // button, key, finger; the flag of focus and pause
+    int b = 0;       // key down flag, touch phase
     Vector3 v{0.f};  // position, tilt, axis value in x
     int line = 0;    // where it was read from
 };
@@ -46,7 +46,7 @@ struct Recording {
 // Converts one event fed to Input into its recorded form.
 RecordedEvent FromInput(const Input::Event& e, int64_t frame);
 
-std::string HeaderText(const Recording& r);  // every line up to and with "begin"
+std::string HeaderText(const Recording& r);     // every line up to and with "begin"
 std::string EventLine(const RecordedEvent& e);  // with its newline
 std::string EndLine(int64_t frames);
 

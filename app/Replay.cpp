@@ -22,7 +22,8 @@ bool Replay::Load(const std::filesystem::path& file, std::string& error) {
 }
 
 void Replay::SetScreen(int width, int height) {
-    scale_ = {static_cast<float>(width) / static_cast<float>(rec_.width), static_cast<float>(height) / static_cast<float>(rec_.height)};
+    scale_ = {static_cast<float>(width) / static_cast<float>(rec_.width),
+              static_cast<float>(height) / static_cast<float>(rec_.height)};
 }
 
 void Replay::Feed(int64_t frame) {
@@ -31,15 +32,32 @@ void Replay::Feed(int64_t frame) {
         const RecordedEvent& e = rec_.events[next_];
         const Vector2 p(e.v.x * scale_.x, e.v.y * scale_.y);
         switch (e.kind) {
-            case Kind::PointerDown: Input::FeedPointerDown(p, e.a); break;
-            case Kind::PointerUp: Input::FeedPointerUp(p, e.a); break;
-            case Kind::PointerMove: Input::FeedPointerMove(p); break;
-            case Kind::Key: Input::FeedKey(static_cast<KeyCode>(e.a), e.b != 0); break;
-            case Kind::Touch: Input::FeedTouch(e.a, static_cast<TouchPhase>(e.b), p); break;
-            case Kind::Tilt: Input::FeedAcceleration(e.v); break;
-            case Kind::Focus: Application::NotifyFocus(e.a != 0); break;
-            case Kind::Pause: Application::NotifyPause(e.a != 0); break;
-            case Kind::Axis: break;  // a check, after the frame
+            case Kind::PointerDown:
+                Input::FeedPointerDown(p, e.a);
+                break;
+            case Kind::PointerUp:
+                Input::FeedPointerUp(p, e.a);
+                break;
+            case Kind::PointerMove:
+                Input::FeedPointerMove(p);
+                break;
+            case Kind::Key:
+                Input::FeedKey(static_cast<KeyCode>(e.a), e.b != 0);
+                break;
+            case Kind::Touch:
+                Input::FeedTouch(e.a, static_cast<TouchPhase>(e.b), p);
+                break;
+            case Kind::Tilt:
+                Input::FeedAcceleration(e.v);
+                break;
+            case Kind::Focus:
+                Application::NotifyFocus(e.a != 0);
+                break;
+            case Kind::Pause:
+                Application::NotifyPause(e.a != 0);
+                break;
+            case Kind::Axis:
+                break;  // a check, after the frame
         }
     }
 }
@@ -54,7 +72,9 @@ void Replay::Check(int64_t frame) {
     const float now = Input::GetAxis("Horizontal");
     if (!divergence_.empty() || now == expectedAxis_) return;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s:%d: the run no longer follows the recording: the \"Horizontal\" axis is %.9g after frame %lld, recorded %.9g",
+    std::snprintf(buf, sizeof buf,
+                  "%s:%d: the run no longer follows the recording: the \"Horizontal\" axis is %.9g after frame %lld, "
+                  "recorded %.9g",
                   file_.c_str(), axisLine_, static_cast<double>(now), static_cast<long long>(frame),
                   static_cast<double>(expectedAxis_));
     divergence_ = buf;

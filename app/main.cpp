@@ -1,10 +1,10 @@
 // Cornerline: command line, back ends, the frame loop.
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -114,8 +114,10 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s) {
             std::error_code ec;
             std::filesystem::remove_all(s.dataDir, ec);
         } else if (std::filesystem::exists(s.dataDir / "prefs.sqlite")) {
-            std::fprintf(stderr, "cornerline: --data-dir %s already holds progress; a replay wants a new folder "
-                                 "(it starts from the recorded progress)\n", s.dataDir.c_str());
+            std::fprintf(stderr,
+                         "cornerline: --data-dir %s already holds progress; a replay wants a new folder "
+                         "(it starts from the recorded progress)\n",
+                         s.dataDir.c_str());
             return 2;
         }
     }
@@ -278,8 +280,10 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
         if (!session.replay) {
             const auto notify = [&](RecordedEvent::Kind kind, bool flag) {
                 if (session.recorder) session.recorder->Note(kind, flag);
-                if (kind == RecordedEvent::Kind::Focus) Application::NotifyFocus(flag);
-                else Application::NotifyPause(flag);
+                if (kind == RecordedEvent::Kind::Focus)
+                    Application::NotifyFocus(flag);
+                else
+                    Application::NotifyPause(flag);
             };
             if (ev.focusLost) notify(RecordedEvent::Kind::Focus, false);
             if (ev.focusGained) notify(RecordedEvent::Kind::Focus, true);
@@ -293,9 +297,10 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
         World::Get().Frame(dt);
         session.AfterFrame();
         if (session.frame == 1)
-            Debug::Log("First frame drawn " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count()) +
-                       " ms after start");
+            Debug::Log(
+                "First frame drawn " +
+                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count()) +
+                " ms after start");
         const bool lastFrame = session.Done(opt.frames);
         if (lastFrame && !opt.screenshot.empty()) {
             int w = 0, h = 0;
@@ -306,8 +311,10 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
             }
         }
         window.Swap();
-        if (paced) std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
-                                                              std::chrono::duration<double>(session.frame * double(session.step))));
+        if (paced)
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(session.frame * double(session.step))));
         quit = ev.quit || lastFrame || Application::QuitRequested();
     }
     if (!StopGame(session) && rc == 0) rc = 1;

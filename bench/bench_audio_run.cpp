@@ -22,13 +22,13 @@
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "game/audio/SoundManager.h"
-#include "game/core/ConstantVariables.h"
-#include "game/themes/ThemeManager.h"
-#include "game/core/GameStatistics.h"
-#include "game/vehicle/CarController.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameStatistics.h"
+#include "game/themes/ThemeManager.h"
+#include "game/vehicle/CarController.h"
 #include "platform/openal/OpenAlDevice.h"
 
 namespace {
@@ -57,8 +57,8 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& stereo) {
     auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
     const auto bytes = static_cast<uint32_t>(stereo.size() * 2);
-    f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(2), u32(kRate),
-        u32(kRate * 4), u16(4), u16(16), f.write("data", 4), u32(bytes);
+    f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(2), u32(kRate), u32(kRate * 4),
+        u16(4), u16(16), f.write("data", 4), u32(bytes);
     f.write(reinterpret_cast<const char*>(stereo.data()), static_cast<std::streamsize>(bytes));
     std::printf("wrote %s\n", path.c_str());
 }
@@ -133,9 +133,11 @@ bool Record(double seconds, const std::string& wavPath, bool showLog, Recording&
     rec.themes.push_back(0);
     double now = 0;
     const int token = 0;
-    SceneManager::sceneLoaded.Add([&](Scene s, LoadSceneMode) {
-        rec.events.push_back({now, "scene " + s.name + " loaded, music at " + Seconds(MusicTime())});
-    }, &token);
+    SceneManager::sceneLoaded.Add(
+        [&](Scene s, LoadSceneMode) {
+            rec.events.push_back({now, "scene " + s.name + " loaded, music at " + Seconds(MusicTime())});
+        },
+        &token);
 
     Finger finger;
     const int steps = static_cast<int>(seconds * kFps);
@@ -170,9 +172,11 @@ bool Record(double seconds, const std::string& wavPath, bool showLog, Recording&
             const float from = SoundBank::Get().MusicLoop(theme)->length();
             const float to = SoundBank::Get().MusicLoop(ThemeManager::currentTheme)->length();
             if (std::abs(MusicTime() - musicBefore * to / from) > 0.005f)
-                rec.failures.push_back("the rise at " + Seconds(static_cast<float>(now)) + " did not keep the song's position");
-            rec.events.push_back({now, "theme " + std::to_string(theme) + " -> " + std::to_string(ThemeManager::currentTheme) +
-                                           " (" + how + "), music " + Seconds(musicBefore) + " -> " + Seconds(MusicTime())});
+                rec.failures.push_back("the rise at " + Seconds(static_cast<float>(now)) +
+                                       " did not keep the song's position");
+            rec.events.push_back({now, "theme " + std::to_string(theme) + " -> " +
+                                           std::to_string(ThemeManager::currentTheme) + " (" + how + "), music " +
+                                           Seconds(musicBefore) + " -> " + Seconds(MusicTime())});
             theme = ThemeManager::currentTheme;
             rec.rises.push_back(now);
             rec.themes.push_back(theme);
@@ -188,10 +192,11 @@ bool Record(double seconds, const std::string& wavPath, bool showLog, Recording&
         if (i == reloadCheck) {
             SoundManager* sm = SoundManager::instance.get();
             const bool playing = sm && sm->musicAudio && sm->musicAudio->isPlaying();
-            rec.events.push_back({now, std::string("next stage: music ") + (playing ? "playing" : "NOT playing") + " from " +
-                                           Seconds(MusicTime())});
+            rec.events.push_back({now, std::string("next stage: music ") + (playing ? "playing" : "NOT playing") +
+                                           " from " + Seconds(MusicTime())});
             if (!playing || std::abs(MusicTime() - pausedAt) > 0.01f)
-                rec.failures.push_back("the next stage did not go on with the music where the upgrade screen paused it");
+                rec.failures.push_back(
+                    "the next stage did not go on with the music where the upgrade screen paused it");
         }
         if (stageEndFrame >= 0 && !CarController::levelCompleted_Flag) stageEndFrame = -1;
         device->RenderSamples(stereo.data() + static_cast<std::size_t>(i) * kFramesPerStep * 2, kFramesPerStep);
@@ -217,7 +222,8 @@ std::vector<double> Onsets(const std::vector<float>& x, std::size_t from, std::s
     std::vector<double> e;
     for (std::size_t i = from; i + static_cast<std::size_t>(hop) <= to; i += static_cast<std::size_t>(hop)) {
         double s = 0;
-        for (int k = 0; k < hop; ++k) s += double(x[i + static_cast<std::size_t>(k)]) * x[i + static_cast<std::size_t>(k)];
+        for (int k = 0; k < hop; ++k)
+            s += double(x[i + static_cast<std::size_t>(k)]) * x[i + static_cast<std::size_t>(k)];
         e.push_back(std::log(1e-9 + s / hop));
     }
     std::vector<double> o(e.size(), 0.0);
@@ -234,7 +240,8 @@ double Tempo(const std::vector<float>& x, double fromS, double toS) {
     const int minLag = static_cast<int>(60.0 / 200.0 / hopS), maxLag = static_cast<int>(60.0 / 90.0 / hopS) + 1;
     for (int lag = minLag; lag <= maxLag; ++lag) {
         double s = 0;
-        for (std::size_t i = static_cast<std::size_t>(lag); i < o.size(); ++i) s += o[i] * o[i - static_cast<std::size_t>(lag)];
+        for (std::size_t i = static_cast<std::size_t>(lag); i < o.size(); ++i)
+            s += o[i] * o[i - static_cast<std::size_t>(lag)];
         s /= static_cast<double>(o.size() - static_cast<std::size_t>(lag));
         if (s > best) best = s, bestLag = lag;
     }
@@ -259,14 +266,17 @@ bool Report(const Recording& rec) {
     bool silent = false;
     for (int s = 0; s < static_cast<int>(total); ++s) {
         double sum = 0;
-        for (int i = s * kRate; i < (s + 1) * kRate; ++i) sum += double(rec.mono[static_cast<std::size_t>(i)]) * rec.mono[static_cast<std::size_t>(i)];
+        for (int i = s * kRate; i < (s + 1) * kRate; ++i)
+            sum += double(rec.mono[static_cast<std::size_t>(i)]) * rec.mono[static_cast<std::size_t>(i)];
         const double rms = std::sqrt(sum / kRate);
         silent = silent || rms * 32768.0 < kSilenceRms;
-        std::printf("  %2d-%2d s  %6.1f dB%s\n", s, s + 1, 20.0 * std::log10(rms + 1e-12), rms * 32768.0 < kSilenceRms ? "  SILENT" : "");
+        std::printf("  %2d-%2d s  %6.1f dB%s\n", s, s + 1, 20.0 * std::log10(rms + 1e-12),
+                    rms * 32768.0 < kSilenceRms ? "  SILENT" : "");
     }
 
     std::printf("\nTempo in sliding 4 s windows (BPM):\n");
-    for (double w = 0; w + 4.0 <= total + 1e-9; w += 1.0) std::printf("  %4.1f-%4.1f s  %6.1f\n", w, w + 4.0, Tempo(rec.mono, w, w + 4.0));
+    for (double w = 0; w + 4.0 <= total + 1e-9; w += 1.0)
+        std::printf("  %4.1f-%4.1f s  %6.1f\n", w, w + 4.0, Tempo(rec.mono, w, w + 4.0));
 
     // Where the change is heard: between the end of the last short window still at the old tempo
     // and the start of the first one wholly at the new tempo.
@@ -276,17 +286,19 @@ bool Report(const Recording& rec) {
         const double newBpm = SoundBank::MusicTimingFor(rec.themes[k + 1]).bpm;
         double lastOld = -1, firstNew = -1;
         constexpr double kWindow = 2.5;
-        for (double w = std::max(0.0, rec.rises[k] - 4.0); w + kWindow <= std::min(total, rec.rises[k] + 4.0) + 1e-9; w += 0.25) {
+        for (double w = std::max(0.0, rec.rises[k] - 4.0); w + kWindow <= std::min(total, rec.rises[k] + 4.0) + 1e-9;
+             w += 0.25) {
             const double t = Tempo(rec.mono, w, w + kWindow);
             if (std::abs(t - oldBpm) < kTempoTolerance && firstNew < 0) lastOld = w + kWindow;
             if (std::abs(t - newBpm) < kTempoTolerance && firstNew < 0) firstNew = w;
         }
         if (lastOld < 0 || firstNew < 0) {
-            std::printf("  asked at %5.2f s: not heard clearly (too close to the end or another change)\n", rec.rises[k]);
+            std::printf("  asked at %5.2f s: not heard clearly (too close to the end or another change)\n",
+                        rec.rises[k]);
             continue;
         }
-        std::printf("  asked at %5.2f s (%.0f -> %.0f BPM): heard between %5.2f s and %5.2f s\n", rec.rises[k], oldBpm, newBpm,
-                    std::min(lastOld, firstNew), std::max(lastOld, firstNew));
+        std::printf("  asked at %5.2f s (%.0f -> %.0f BPM): heard between %5.2f s and %5.2f s\n", rec.rises[k], oldBpm,
+                    newBpm, std::min(lastOld, firstNew), std::max(lastOld, firstNew));
     }
 
     std::printf("\nTempo per segment (heard / the loop's own):\n");
@@ -308,7 +320,9 @@ bool Report(const Recording& rec) {
         previous = heard;
     }
     for (const std::string& f : rec.failures) std::printf("FAIL: %s\n", f.c_str());
-    std::printf("\n%s\n", silent ? "FAIL: silent seconds" : changed ? "ok: every loop change is heard" : "FAIL: a loop change is not heard");
+    std::printf("\n%s\n", silent    ? "FAIL: silent seconds"
+                          : changed ? "ok: every loop change is heard"
+                                    : "FAIL: a loop change is not heard");
     return !silent && changed && rec.failures.empty();
 }
 
@@ -352,10 +366,14 @@ int main(int argc, char** argv) {
     double seconds = 19.0;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--wav=", 6) == 0) wav = argv[i] + 6;
-        else if (std::strcmp(argv[i], "--log") == 0) showLog = true;
-        else if (std::strncmp(argv[i], "--seconds=", 10) == 0) seconds = std::clamp(std::atof(argv[i] + 10), 9.0, 60.0);
-        else rest.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--wav=", 6) == 0)
+            wav = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--log") == 0)
+            showLog = true;
+        else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            seconds = std::clamp(std::atof(argv[i] + 10), 9.0, 60.0);
+        else
+            rest.push_back(argv[i]);
     }
     Debug::SetQuiet(true);
     Recording rec;

@@ -50,7 +50,8 @@ void BM_Frame2000Objects(benchmark::State& state) {
         World::Get().Frame(1.f / 60.f);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
     state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
 }
 BENCHMARK(BM_Frame2000Objects)->Unit(benchmark::kMicrosecond);

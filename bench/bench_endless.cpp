@@ -102,7 +102,8 @@ void BM_EndlessFrame(benchmark::State& state) {
         ++frames;
     }
     alloc_counter::trap = false;
-    state.counters["allocs_per_frame"] = static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
     state.counters["draws"] = g.render.renderer.LastFrame().opaque + g.render.renderer.LastFrame().transparent;
     state.counters["corners"] = CarController::totalTurns;
     state.counters["scene_is_run"] = SceneManager::GetActiveScene().name == ConstantVariables::EndlessScene_Name;

@@ -75,7 +75,8 @@ void RunSteps(benchmark::State& state, int jostleEvery) {
     const int before = drive->triggers;
     // One frame of 0.02 s is exactly one fixed step; the reported time per iteration is per step.
     for (auto _ : state) World::Get().Frame(Time::fixedDeltaTime);
-    state.counters["enters_per_step"] = static_cast<double>(drive->triggers - before) / static_cast<double>(state.iterations());
+    state.counters["enters_per_step"] =
+        static_cast<double>(drive->triggers - before) / static_cast<double>(state.iterations());
     World::Get().Reset();
 }
 

@@ -67,7 +67,8 @@ BENCHMARK(BM_SetStringChanging)->Arg(16)->Arg(4096)->Unit(benchmark::kMicrosecon
 // Start-up cost: open, validate (quick_check) and load a store of N keys.
 void BM_OpenAndLoad(benchmark::State& state) {
     TempStore store;
-    for (int i = 0; i < state.range(0); ++i) PlayerPrefs::SetString("key" + std::to_string(i), "value " + std::to_string(i));
+    for (int i = 0; i < state.range(0); ++i)
+        PlayerPrefs::SetString("key" + std::to_string(i), "value " + std::to_string(i));
     PlayerPrefs::Close();
     for (auto _ : state) {
         PlayerPrefs::ResetForTests();

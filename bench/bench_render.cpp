@@ -99,7 +99,8 @@ struct Scene {
             if (i % 3 == 0) {
                 const Vector3 side = Vector3(std::cos(glm::radians(heading)), 0, -std::sin(glm::radians(heading)));
                 const float s = (i / 3) % 2 ? 1.f : -1.f;
-                f.opaque.push_back({building.get(), i % 2 ? &wall : &wall2, Place(pos + side * (s * 9.f) + Vector3(0, 7.f, 0), heading), 0});
+                f.opaque.push_back({building.get(), i % 2 ? &wall : &wall2,
+                                    Place(pos + side * (s * 9.f) + Vector3(0, 7.f, 0), heading), 0});
             }
             if (i == 2) {
                 carPos = pos;
@@ -117,7 +118,8 @@ struct Scene {
             f.opaque.push_back({carBody.get(), m, base, 8});
             f.opaque.push_back({carCabin.get(), m, base * Place(Vector3(0, 0.6f, -0.2f)), 8});
             for (int w = 0; w < 4; ++w)
-                f.opaque.push_back({wheel.get(), &road, base * Place(Vector3(w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.2f : -1.2f)), 8});
+                f.opaque.push_back(
+                    {wheel.get(), &road, base * Place(Vector3(w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.2f : -1.2f)), 8});
         }
         for (int k = 0; k < 20; ++k) {
             const float z = carPos.z - 1.f - k * 0.8f;
@@ -126,7 +128,8 @@ struct Scene {
         }
         f.trailBatches.push_back({&skid, 0, 40, 0});
         for (int k = 0; k < 30; ++k)
-            f.particles.push_back({carPos + Vector3(-1.8f + 0.1f * k, 0.5f + 0.05f * k, -3.f - 0.3f * k), Color(0.9f, 0.9f, 0.9f, 0.5f), 0.6f + 0.05f * k, 7.f * k});
+            f.particles.push_back({carPos + Vector3(-1.8f + 0.1f * k, 0.5f + 0.05f * k, -3.f - 0.3f * k),
+                                   Color(0.9f, 0.9f, 0.9f, 0.5f), 0.6f + 0.05f * k, 7.f * k});
         f.particleBatches.push_back({nullptr, 0, 30, 0});
 
         CameraView cam;
@@ -221,8 +224,16 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Name("StartupToFirstFrame/cold");
-BENCHMARK(BM_StartupToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Name("StartupToFirstFrame/warm");
+BENCHMARK(BM_StartupToFirstFrame)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Name("StartupToFirstFrame/cold");
+BENCHMARK(BM_StartupToFirstFrame)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Name("StartupToFirstFrame/warm");
 
 void BM_RenderFrame(benchmark::State& state) {
     Window w;

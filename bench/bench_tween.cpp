@@ -73,11 +73,21 @@ void BM_FrameWith100Tweens(benchmark::State& state) {
         const float time = 0.5f + 0.01f * i;
         // Endless loops of every kind the game uses, so the set stays the same size.
         switch (i % 6) {
-            case 0: Tween::Move(go, {i, 3, 0}, time).SetLoop(LoopType::PingPong).SetEase(Ease::OutBack); break;
-            case 1: Tween::MoveLocalY(go, 2.f, time).SetLoop(LoopType::Restart).SetEase(Ease::InOutSine); break;
-            case 2: Tween::Scale(go, {2, 2, 2}, time).SetLoop(LoopType::PingPong).SetEase(Ease::OutElastic); break;
-            case 3: Tween::RotateLocal(go, {0, 90, 20}, time).SetLoop(LoopType::PingPong); break;
-            case 4: Tween::ShakeRotation(go, {2, 1, 2}, time).SetLoop(LoopType::Restart).SetEase(Ease::InBack); break;
+            case 0:
+                Tween::Move(go, {i, 3, 0}, time).SetLoop(LoopType::PingPong).SetEase(Ease::OutBack);
+                break;
+            case 1:
+                Tween::MoveLocalY(go, 2.f, time).SetLoop(LoopType::Restart).SetEase(Ease::InOutSine);
+                break;
+            case 2:
+                Tween::Scale(go, {2, 2, 2}, time).SetLoop(LoopType::PingPong).SetEase(Ease::OutElastic);
+                break;
+            case 3:
+                Tween::RotateLocal(go, {0, 90, 20}, time).SetLoop(LoopType::PingPong);
+                break;
+            case 4:
+                Tween::ShakeRotation(go, {2, 1, 2}, time).SetLoop(LoopType::Restart).SetEase(Ease::InBack);
+                break;
             default:
                 Tween::Value(go, 0.f, 1.f, time, [&sink](float v) { sink += v; })
                     .SetLoop(LoopType::PingPong)

@@ -77,7 +77,8 @@ struct Scene200 {
 };
 
 void ReportAllocs(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocs.load() - before) / state.iterations());
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(gAllocs.load() - before) / state.iterations());
 }
 
 void BM_UiLayout200(benchmark::State& state) {

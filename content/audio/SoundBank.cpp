@@ -128,7 +128,9 @@ Buffer ButtonPress() {
     Buffer b(Samples(0.12f), 0.f);
     AddTone(b, 0.f, {.from = 1500.f, .to = 950.f, .sweep = 0.03f, .tau = 0.03f});
     AddTone(b, 0.f, {.wave = Wave::Square, .from = 3000.f, .to = 1900.f, .sweep = 0.03f, .tau = 0.012f, .gain = 0.15f});
-    AddNoise(b, 0.f, {.type = Biquad::Type::HighPass, .from = 4000.f, .to = 4000.f, .q = 0.7f, .tau = 0.003f, .gain = 0.3f}, 101);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::HighPass, .from = 4000.f, .to = 4000.f, .q = 0.7f, .tau = 0.003f, .gain = 0.3f},
+             101);
     return b;
 }
 
@@ -141,8 +143,14 @@ Buffer ScoreTick() {
 
 Buffer UpgradeBar() {
     Buffer b(Samples(0.15f), 0.f);
-    AddTone(b, 0.f, {.wave = Wave::Square, .from = 660.f, .to = 990.f, .sweep = 0.04f, .tau = 0.05f, .pulseWidth = 0.25f,
-                     .lowPass = 5000.f});
+    AddTone(b, 0.f,
+            {.wave = Wave::Square,
+             .from = 660.f,
+             .to = 990.f,
+             .sweep = 0.04f,
+             .tau = 0.05f,
+             .pulseWidth = 0.25f,
+             .lowPass = 5000.f});
     AddTone(b, 0.f, {.from = 1320.f, .to = 1980.f, .sweep = 0.04f, .tau = 0.03f, .gain = 0.3f});
     return b;
 }
@@ -157,16 +165,25 @@ Buffer ConeHit() {
 
 Buffer BarrelBlast() {
     Buffer b(Samples(1.3f), 0.f);
-    AddNoise(b, 0.f, {.type = Biquad::Type::LowPass, .from = 3500.f, .to = 180.f, .sweep = 0.9f, .q = 0.8f, .attack = 0.003f,
-                      .tau = 0.35f, .gain = 1.2f}, 301);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::LowPass,
+              .from = 3500.f,
+              .to = 180.f,
+              .sweep = 0.9f,
+              .q = 0.8f,
+              .attack = 0.003f,
+              .tau = 0.35f,
+              .gain = 1.2f},
+             301);
     AddTone(b, 0.f, {.from = 95.f, .to = 32.f, .sweep = 0.35f, .attack = 0.003f, .tau = 0.25f});
     // Crackle: sparse bright bursts over the first half second.
     Rng rng(302);
     for (int k = 0; k < 40; ++k) {
         const float at = rng.Uniform() * 0.5f;
         const float f = 1500.f + rng.Uniform() * 3000.f;
-        AddNoise(b, at, {.from = f, .to = f, .q = 2.f, .tau = 0.003f + rng.Uniform() * 0.004f,
-                         .gain = 0.5f * (1.f - at)}, 400 + k);
+        AddNoise(b, at,
+                 {.from = f, .to = f, .q = 2.f, .tau = 0.003f + rng.Uniform() * 0.004f, .gain = 0.5f * (1.f - at)},
+                 400 + k);
     }
     SoftClip(b, 1.8f);
     return b;
@@ -192,10 +209,18 @@ void AddMetalCrash(Buffer& b, float gain) {
     static constexpr float kPartials[][3] = {{142.f, 0.5f, 0.9f},  {229.f, 0.45f, 0.7f}, {367.f, 0.35f, 0.6f},
                                              {517.f, 0.3f, 0.5f},  {753.f, 0.22f, 0.4f}, {1093.f, 0.16f, 0.3f},
                                              {1571.f, 0.1f, 0.25f}};
-    for (const auto& p : kPartials) AddTone(b, 0.f, {.from = p[0], .to = p[0] * 0.98f, .sweep = 0.4f, .tau = p[1], .gain = p[2] * gain * 0.5f});
+    for (const auto& p : kPartials)
+        AddTone(b, 0.f, {.from = p[0], .to = p[0] * 0.98f, .sweep = 0.4f, .tau = p[1], .gain = p[2] * gain * 0.5f});
     AddTone(b, 0.f, {.from = 70.f, .to = 45.f, .sweep = 0.2f, .attack = 0.003f, .tau = 0.22f, .gain = gain});
-    AddNoise(b, 0.f, {.type = Biquad::Type::LowPass, .from = 2500.f, .to = 600.f, .sweep = 0.4f, .q = 0.9f, .tau = 0.12f,
-                      .gain = 0.9f * gain}, 601);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::LowPass,
+              .from = 2500.f,
+              .to = 600.f,
+              .sweep = 0.4f,
+              .q = 0.9f,
+              .tau = 0.12f,
+              .gain = 0.9f * gain},
+             601);
 }
 
 Buffer ContainerCrash() {
@@ -267,8 +292,17 @@ Buffer ThemeRise() {
         if ((i & 31u) == 0) lp.Set(Biquad::Type::LowPass, bright.At(t), 1.4f, kRate);
         b[i] = lp.Process(a.Next(f, kRate) + 0.5f * fifth.Next(f * 1.5f, kRate)) * env * 0.5f;
     }
-    AddNoise(b, 0.f, {.type = Biquad::Type::HighPass, .from = 500.f, .to = 6000.f, .sweep = 0.75f, .q = 0.8f,
-                      .attack = 0.7f, .tau = 0.25f, .gain = 0.35f, .pink = true}, 801);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::HighPass,
+              .from = 500.f,
+              .to = 6000.f,
+              .sweep = 0.75f,
+              .q = 0.8f,
+              .attack = 0.7f,
+              .tau = 0.25f,
+              .gain = 0.35f,
+              .pink = true},
+             801);
     AddTone(b, 0.75f, {.from = 1760.f, .to = 1760.f, .tau = 0.1f, .gain = 0.35f});
     AddTone(b, 0.75f, {.from = 2637.f, .to = 2637.f, .tau = 0.08f, .gain = 0.25f});
     return b;
@@ -292,8 +326,15 @@ Buffer PowerCubeCollected() {
 Buffer PowerCubeHit() {
     Buffer b(Samples(0.4f), 0.f);
     AddTone(b, 0.f, {.wave = Wave::Saw, .from = 1800.f, .to = 150.f, .sweep = 0.25f, .tau = 0.12f, .lowPass = 4000.f});
-    AddTone(b, 0.f, {.wave = Wave::Square, .from = 900.f, .to = 75.f, .sweep = 0.25f, .tau = 0.1f, .gain = 0.5f,
-                     .pulseWidth = 0.2f, .lowPass = 3000.f});
+    AddTone(b, 0.f,
+            {.wave = Wave::Square,
+             .from = 900.f,
+             .to = 75.f,
+             .sweep = 0.25f,
+             .tau = 0.1f,
+             .gain = 0.5f,
+             .pulseWidth = 0.2f,
+             .lowPass = 3000.f});
     AddNoise(b, 0.f, {.from = 3000.f, .to = 3000.f, .q = 1.2f, .tau = 0.02f, .gain = 0.6f}, 901);
     SoftClip(b, 1.5f);
     return b;
@@ -301,7 +342,9 @@ Buffer PowerCubeHit() {
 
 Buffer KeyPressed() {
     Buffer b(Samples(0.4f), 0.f);
-    AddNoise(b, 0.f, {.type = Biquad::Type::HighPass, .from = 3000.f, .to = 3000.f, .q = 0.7f, .tau = 0.004f, .gain = 0.7f}, 1001);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::HighPass, .from = 3000.f, .to = 3000.f, .q = 0.7f, .tau = 0.004f, .gain = 0.7f},
+             1001);
     AddTone(b, 0.f, {.from = 600.f, .to = 400.f, .sweep = 0.02f, .tau = 0.02f, .gain = 0.5f});
     AddTone(b, 0.03f, {.wave = Wave::Triangle, .from = 784.f, .to = 784.f, .tau = 0.08f, .gain = 0.8f});
     AddTone(b, 0.11f, {.wave = Wave::Triangle, .from = 1175.f, .to = 1175.f, .tau = 0.15f, .gain = 0.8f});
@@ -310,15 +353,27 @@ Buffer KeyPressed() {
 
 Buffer Splash() {
     Buffer b(Samples(0.8f), 0.f);
-    AddNoise(b, 0.f, {.type = Biquad::Type::LowPass, .from = 5000.f, .to = 800.f, .sweep = 0.5f, .q = 0.7f, .attack = 0.008f,
-                      .tau = 0.18f}, 1101);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::LowPass,
+              .from = 5000.f,
+              .to = 800.f,
+              .sweep = 0.5f,
+              .q = 0.7f,
+              .attack = 0.008f,
+              .tau = 0.18f},
+             1101);
     AddTone(b, 0.f, {.from = 250.f, .to = 600.f, .sweep = 0.05f, .attack = 0.003f, .tau = 0.05f, .gain = 0.6f});
     Rng rng(1102);
     for (int k = 0; k < 10; ++k) {
         const float at = 0.05f + rng.Uniform() * 0.55f;
         const float f = 500.f + rng.Uniform() * 800.f;
-        AddTone(b, at, {.from = f, .to = f * 1.6f, .sweep = 0.03f, .attack = 0.002f, .tau = 0.02f,
-                        .gain = 0.15f + 0.2f * rng.Uniform()});
+        AddTone(b, at,
+                {.from = f,
+                 .to = f * 1.6f,
+                 .sweep = 0.03f,
+                 .attack = 0.002f,
+                 .tau = 0.02f,
+                 .gain = 0.15f + 0.2f * rng.Uniform()});
     }
     return b;
 }
@@ -326,7 +381,9 @@ Buffer Splash() {
 Buffer StageStamp() {
     Buffer b(Samples(0.5f), 0.f);
     AddTone(b, 0.f, {.from = 130.f, .to = 48.f, .sweep = 0.08f, .tau = 0.1f});
-    AddNoise(b, 0.f, {.type = Biquad::Type::LowPass, .from = 2500.f, .to = 2500.f, .q = 0.7f, .tau = 0.02f, .gain = 0.8f}, 1201);
+    AddNoise(b, 0.f,
+             {.type = Biquad::Type::LowPass, .from = 2500.f, .to = 2500.f, .q = 0.7f, .tau = 0.02f, .gain = 0.8f},
+             1201);
     AddTone(b, 0.f, {.wave = Wave::Triangle, .from = 220.f, .to = 220.f, .tau = 0.08f, .gain = 0.25f});
     SoftClip(b, 1.5f);
     return b;
@@ -396,7 +453,8 @@ AudioClipPtr DriftLoop() {
         const double t = static_cast<double>(i) / kRate;
         const float f = 1050.f + 60.f * SinCycle(5.0 * t);  // 5 Hz wobble
         const float am = 0.75f + 0.25f * SinCycle(3.0 * t);
-        const float sq = squeal.Next(f, kRate) + 0.3f * squeal2.Next(2.f * f, kRate) + 0.15f * squeal3.Next(3.f * f, kRate);
+        const float sq =
+            squeal.Next(f, kRate) + 0.3f * squeal2.Next(2.f * f, kRate) + 0.15f * squeal3.Next(3.f * f, kRate);
         const float rumble = 0.8f + 0.2f * SinCycle(12.0 * t);
         const float eng = engineLp.Process(engine.Next(72.f, kRate) + 0.7f * sub.Next(36.f, kRate)) * rumble;
         tonal[i] = 0.45f * sq * am + 0.4f * eng;
@@ -477,16 +535,17 @@ Buffer RenderSong(int theme) {
         if (t < 3) {
             for (int q = 0; q < 4; ++q) bass.insert(bass.end(), {r, kTie, kTie, kRest});
         } else {
-            bass.insert(bass.end(), {r, kTie, r + 12, kTie, r, kTie, r, kTie, r, kTie, r + 12, kTie, r, kTie, r + 7, kTie});
+            bass.insert(bass.end(),
+                        {r, kTie, r + 12, kTie, r, kTie, r, kTie, r, kTie, r + 12, kTie, r, kTie, r + 7, kTie});
         }
     }
-    const Instrument bassIns{.wave = t >= 6 ? Wave::Saw : Wave::Square,
-                             .pulseWidth = 0.35f,
-                             .env = {.attack = 0.004f, .decay = 0.12f, .sustain = 0.6f, .release = 0.06f},
-                             .filter = {.type = FilterType::LowPass, .cutoff = 350.f * std::exp2(lvl * 2.f), .q = 1.1f,
-                                        .envAmount = 1.5f},
-                             .volume = 0.55f,
-                             .gate = 0.8f};
+    const Instrument bassIns{
+        .wave = t >= 6 ? Wave::Saw : Wave::Square,
+        .pulseWidth = 0.35f,
+        .env = {.attack = 0.004f, .decay = 0.12f, .sustain = 0.6f, .release = 0.06f},
+        .filter = {.type = FilterType::LowPass, .cutoff = 350.f * std::exp2(lvl * 2.f), .q = 1.1f, .envAmount = 1.5f},
+        .volume = 0.55f,
+        .gate = 0.8f};
     seq.AddTrack(bassIns, bass);
 
     // Pad: one held chord per bar, its tail running over the next bar (and over the seam).
@@ -506,14 +565,14 @@ Buffer RenderSong(int theme) {
     }
 
     // Lead: soft triangle in the calm themes, a brighter and narrower pulse as the speed rises.
-    const Instrument leadIns{.wave = t < 4 ? Wave::Triangle : Wave::Square,
-                             .pulseWidth = 0.5f - 0.25f * lvl,
-                             .env = {.attack = 0.01f, .decay = 0.15f, .sustain = 0.6f, .release = 0.12f},
-                             .filter = {.type = FilterType::LowPass, .cutoff = 1800.f * std::exp2(lvl * 2.f), .q = 0.9f,
-                                        .envAmount = 1.f},
-                             .volume = t < 4 ? 0.34f : 0.26f,
-                             .vibratoHz = 5.f,
-                             .vibratoCents = 10.f};
+    const Instrument leadIns{
+        .wave = t < 4 ? Wave::Triangle : Wave::Square,
+        .pulseWidth = 0.5f - 0.25f * lvl,
+        .env = {.attack = 0.01f, .decay = 0.15f, .sustain = 0.6f, .release = 0.12f},
+        .filter = {.type = FilterType::LowPass, .cutoff = 1800.f * std::exp2(lvl * 2.f), .q = 0.9f, .envAmount = 1.f},
+        .volume = t < 4 ? 0.34f : 0.26f,
+        .vibratoHz = 5.f,
+        .vibratoCents = 10.f};
     const std::vector<int> tune = MelodyPattern();
     seq.AddTrack(leadIns, tune, 1.f, 0, t >= 6 ? 3 : 0, t >= 6 ? 0.3f : 0.f);
     if (t >= 8) seq.AddTrack(leadIns, tune, 0.35f, 12);
@@ -535,24 +594,36 @@ Buffer RenderSong(int theme) {
 
     // Drums.
     const KickParams kick{.decay = t < 2 ? 0.28f : 0.22f};
-    if (t < 2) seq.AddHits(Kick(kRate, kick), DrumPattern({{0, 1.f}, {8, 0.9f}}), 0.7f);
-    else if (t < 9) seq.AddHits(Kick(kRate, kick), DrumPattern({{0, 1.f}, {4, 0.9f}, {8, 1.f}, {12, 0.9f}}), 0.9f);
-    else seq.AddHits(Kick(kRate, kick), DrumPattern({{0, 1.f}, {4, 0.9f}, {8, 1.f}, {12, 0.9f}, {14, 0.6f}}), 0.9f);
+    if (t < 2)
+        seq.AddHits(Kick(kRate, kick), DrumPattern({{0, 1.f}, {8, 0.9f}}), 0.7f);
+    else if (t < 9)
+        seq.AddHits(Kick(kRate, kick), DrumPattern({{0, 1.f}, {4, 0.9f}, {8, 1.f}, {12, 0.9f}}), 0.9f);
+    else
+        seq.AddHits(Kick(kRate, kick), DrumPattern({{0, 1.f}, {4, 0.9f}, {8, 1.f}, {12, 0.9f}, {14, 0.6f}}), 0.9f);
 
     if (t >= 1) {
         const float sv = t == 1 ? 0.5f : 0.8f;
-        if (t < 4) seq.AddHits(Snare(kRate), DrumPattern({{4, sv}, {12, sv}}), 0.55f);
-        else if (t < 7) seq.AddHits(Snare(kRate), DrumPattern({{4, sv}, {12, sv}}, {{13, 0.4f}, {14, 0.55f}, {15, 0.7f}}), 0.55f);
+        if (t < 4)
+            seq.AddHits(Snare(kRate), DrumPattern({{4, sv}, {12, sv}}), 0.55f);
+        else if (t < 7)
+            seq.AddHits(Snare(kRate), DrumPattern({{4, sv}, {12, sv}}, {{13, 0.4f}, {14, 0.55f}, {15, 0.7f}}), 0.55f);
         else
-            seq.AddHits(Snare(kRate), DrumPattern({{4, sv}, {7, 0.25f}, {12, sv}, {15, 0.25f}}, {{13, 0.4f}, {14, 0.55f}, {15, 0.7f}}),
-                        0.55f);
+            seq.AddHits(
+                Snare(kRate),
+                DrumPattern({{4, sv}, {7, 0.25f}, {12, sv}, {15, 0.25f}}, {{13, 0.4f}, {14, 0.55f}, {15, 0.7f}}),
+                0.55f);
     }
 
     const Buffer hat = HiHat(kRate, false, lvl);
-    if (t < 2) seq.AddHits(hat, DrumPattern({{2, 0.35f}, {6, 0.35f}, {10, 0.35f}, {14, 0.35f}}), 0.25f);
-    else if (t < 4) seq.AddHits(hat, DrumPattern({{2, 0.6f}, {6, 0.6f}, {10, 0.6f}, {14, 0.6f}}), 0.25f);
+    if (t < 2)
+        seq.AddHits(hat, DrumPattern({{2, 0.35f}, {6, 0.35f}, {10, 0.35f}, {14, 0.35f}}), 0.25f);
+    else if (t < 4)
+        seq.AddHits(hat, DrumPattern({{2, 0.6f}, {6, 0.6f}, {10, 0.6f}, {14, 0.6f}}), 0.25f);
     else if (t < 6)
-        seq.AddHits(hat, DrumPattern({{0, 0.4f}, {2, 0.7f}, {4, 0.4f}, {6, 0.7f}, {8, 0.4f}, {10, 0.7f}, {12, 0.4f}, {14, 0.7f}}), 0.25f);
+        seq.AddHits(
+            hat,
+            DrumPattern({{0, 0.4f}, {2, 0.7f}, {4, 0.4f}, {6, 0.7f}, {8, 0.4f}, {10, 0.7f}, {12, 0.4f}, {14, 0.7f}}),
+            0.25f);
     else {
         std::vector<float> sixteenths(static_cast<std::size_t>(kMusicBars) * 16);
         for (std::size_t s = 0; s < sixteenths.size(); ++s) sixteenths[s] = s % 4 == 2 ? 0.75f : (s % 2 ? 0.3f : 0.45f);
@@ -587,24 +658,15 @@ AudioClipPtr SoundBank::BuildMusicLoop(int theme) {
 SoundBank::SoundBank() {
     using Builder = Buffer (*)();
     static constexpr std::pair<std::string_view, Builder> kOneShots[] = {
-        {"button_press", ButtonPress},
-        {"challenge_complete", ChallengeComplete},
-        {"challenge_fail", ChallengeFail},
-        {"cone_hit", ConeHit},
-        {"container_hit", ContainerCrash},
-        {"barrel_hit", BarrelBlast},
-        {"barricate_hit", BarricadeSmash},
-        {"player_dead", PlayerDead},
-        {"drift_release", ReleaseWhoosh},
-        {"perfect_drift", PerfectChime},
-        {"theme_increment", ThemeRise},
-        {"powercube_collected", PowerCubeCollected},
-        {"powercube_hit", PowerCubeHit},
-        {"key_pressed", KeyPressed},
-        {"cone_fall_in_water", Splash},
-        {"scoretext_moveup", ScoreTick},
-        {"upgrade_stamp_effect", StageStamp},
-        {"upgrade_bar", UpgradeBar},
+        {"button_press", ButtonPress},        {"challenge_complete", ChallengeComplete},
+        {"challenge_fail", ChallengeFail},    {"cone_hit", ConeHit},
+        {"container_hit", ContainerCrash},    {"barrel_hit", BarrelBlast},
+        {"barricate_hit", BarricadeSmash},    {"player_dead", PlayerDead},
+        {"drift_release", ReleaseWhoosh},     {"perfect_drift", PerfectChime},
+        {"theme_increment", ThemeRise},       {"powercube_collected", PowerCubeCollected},
+        {"powercube_hit", PowerCubeHit},      {"key_pressed", KeyPressed},
+        {"cone_fall_in_water", Splash},       {"scoretext_moveup", ScoreTick},
+        {"upgrade_stamp_effect", StageStamp}, {"upgrade_bar", UpgradeBar},
         {"player_wheelie", Wheelie},
     };
     for (const auto& [name, build] : kOneShots) effects_.emplace(std::string(name), OneShot(name, build()));
@@ -647,6 +709,7 @@ std::vector<std::string> SoundBank::Names() const {
 
 AudioClipPtr SoundBank::MusicLoop(int theme) const {
     const int t = ClampTheme(theme);
-    std::call_once(musicOnce_[static_cast<std::size_t>(t)], [this, t] { music_[static_cast<std::size_t>(t)] = BuildMusicLoop(t); });
+    std::call_once(musicOnce_[static_cast<std::size_t>(t)],
+                   [this, t] { music_[static_cast<std::size_t>(t)] = BuildMusicLoop(t); });
     return music_[static_cast<std::size_t>(t)];
 }

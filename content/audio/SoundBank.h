@@ -28,7 +28,7 @@ public:
     static std::span<const EffectName> Effects();
 
     struct MusicTiming {
-        double bpm;                    // the exact tempo (the step is a whole number of samples)
+        double bpm;  // the exact tempo (the step is a whole number of samples)
         std::size_t samplesPerBar;
         int bars;
     };

@@ -80,8 +80,12 @@ float Oscillator::Next(float hz, float sampleRate) {
     const double t = phase_;
     float v = 0.f;
     switch (wave_) {
-        case Wave::Sine: v = SinCycle(t); break;
-        case Wave::Saw: v = static_cast<float>(2.0 * t - 1.0) - PolyBlep(t, dt); break;
+        case Wave::Sine:
+            v = SinCycle(t);
+            break;
+        case Wave::Saw:
+            v = static_cast<float>(2.0 * t - 1.0) - PolyBlep(t, dt);
+            break;
         case Wave::Square: {
             v = t < pulseWidth_ ? 1.f : -1.f;
             v += PolyBlep(t, dt);
@@ -91,9 +95,15 @@ float Oscillator::Next(float hz, float sampleRate) {
             v -= 2.f * pulseWidth_ - 1.f;  // narrow pulses carry DC; keep every wave centred
             break;
         }
-        case Wave::Triangle: v = static_cast<float>(4.0 * std::abs(t - 0.5) - 1.0); break;
-        case Wave::Noise: v = rng_.Bipolar(); break;
-        case Wave::Pink: v = pink_.Next(); break;
+        case Wave::Triangle:
+            v = static_cast<float>(4.0 * std::abs(t - 0.5) - 1.0);
+            break;
+        case Wave::Noise:
+            v = rng_.Bipolar();
+            break;
+        case Wave::Pink:
+            v = pink_.Next();
+            break;
     }
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= 1.0;
@@ -269,9 +279,12 @@ std::vector<int16_t> ToPcm16(std::span<const float> buffer) {
 namespace {
 Biquad::Type ToBiquad(FilterType t) {
     switch (t) {
-        case FilterType::HighPass: return Biquad::Type::HighPass;
-        case FilterType::BandPass: return Biquad::Type::BandPass;
-        default: return Biquad::Type::LowPass;
+        case FilterType::HighPass:
+            return Biquad::Type::HighPass;
+        case FilterType::BandPass:
+            return Biquad::Type::BandPass;
+        default:
+            return Biquad::Type::LowPass;
     }
 }
 }  // namespace
@@ -378,9 +391,7 @@ Sequencer::Sequencer(int sampleRate, double bpm, int stepsPerBeat, int beatsPerB
     samplesPerStep_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(stepSeconds * sampleRate_)));
 }
 
-double Sequencer::Bpm() const {
-    return 60.0 * sampleRate_ / (static_cast<double>(samplesPerStep_) * stepsPerBeat_);
-}
+double Sequencer::Bpm() const { return 60.0 * sampleRate_ / (static_cast<double>(samplesPerStep_) * stepsPerBeat_); }
 
 void Sequencer::AddTrack(const Instrument& instrument, std::vector<int> pattern, float gain, int transpose,
                          int delaySteps, float feedback) {
@@ -427,7 +438,8 @@ Buffer Sequencer::RenderLoop(int bars) const {
             Buffer wet = dry;
             if (d > 0) {
                 for (int lap = 0; lap < 2; ++lap)
-                    for (std::size_t i = 0; i < length; ++i) wet[i] = dry[i] + track.feedback * wet[(i + length - d) % length];
+                    for (std::size_t i = 0; i < length; ++i)
+                        wet[i] = dry[i] + track.feedback * wet[(i + length - d) % length];
             }
             MixInto(master, wet, 0, 1.f);
         }

@@ -155,10 +155,10 @@ struct Instrument {
     Adsr env;
     FilterSettings filter;
     float volume = 0.5f;
-    float detuneCents = 0.f;   // a second oscillator this much sharp; 0 = single oscillator
+    float detuneCents = 0.f;  // a second oscillator this much sharp; 0 = single oscillator
     float vibratoHz = 0.f;
     float vibratoCents = 0.f;
-    float gate = 0.85f;        // fraction of its steps a note is held before release
+    float gate = 0.85f;  // fraction of its steps a note is held before release
 };
 
 // One note (with its release tail) at `hz`, held `heldSeconds`.

@@ -52,7 +52,8 @@ Model BlockTower() {
     Kit walls("Walls"), roof("Roof");
     FacadeBlock(walls, roof, {0, 0, 0}, {7, 14, 7}, Color::Bytes(235, 150, 120), Pal::Brown);
     for (float x : {-0.8f, 0.8f})
-        for (float z : {-0.8f, 0.8f}) roof.Bar({x + 1.5f, 14.3f, z - 1.5f}, {x + 1.5f, 15.8f, z - 1.5f}, 0.12f, Pal::Wood);
+        for (float z : {-0.8f, 0.8f})
+            roof.Bar({x + 1.5f, 14.3f, z - 1.5f}, {x + 1.5f, 15.8f, z - 1.5f}, 0.12f, Pal::Wood);
     roof.Cylinder({1.5f, 16.7f, -1.5f}, 1.2f, 1.8f, 8, Pal::Wood);
     roof.Cone({1.5f, 17.9f, -1.5f}, 1.3f, 0.6f, 8, Pal::DarkGrey);
     m.Part("Walls", walls.Done(), "Facade");

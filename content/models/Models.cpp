@@ -289,7 +289,8 @@ Matrix4x4 PartMatrix(const Model& model, std::size_t partIndex) {
         m = MeshBuilder::TRS(p->position, p->eulerDegrees, p->scale) * m;
         if (p->parent.empty()) break;
         const ModelPart* parent = model.FindPart(p->parent);
-        if (!parent) throw std::logic_error("model " + model.name + ": part " + p->name + " has no parent " + p->parent);
+        if (!parent)
+            throw std::logic_error("model " + model.name + ": part " + p->name + " has no parent " + p->parent);
         p = parent;
     }
     return m;

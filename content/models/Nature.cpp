@@ -236,7 +236,8 @@ Model Floodlight() {
     m.Part("Mast", k.Done(), "Lit");
     Kit lamps("Lamps");
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 2; ++j) lamps.Box({-0.8f + 0.8f * i, 11.9f + 0.6f * j, 0.16f}, {0.6f, 0.42f, 0.04f}, Pal::HeadLight);
+        for (int j = 0; j < 2; ++j)
+            lamps.Box({-0.8f + 0.8f * i, 11.9f + 0.6f * j, 0.16f}, {0.6f, 0.42f, 0.04f}, Pal::HeadLight);
     m.Part("Lamps", lamps.Done(), "Glow", {}, "Mast");
     return m.Take();
 }
@@ -257,15 +258,16 @@ void PineTiers(Kit& k, float scale, const Color& leaf, bool snow) {
         if (snow) {
             // A white cap over the top of each tier, a hair larger so it shows.
             const float capH = t.h * 0.45f * 1.02f;
-            k.Frustum({0, (t.y + t.h * 0.5f - capH * 0.5f + 0.01f) * scale, 0}, t.r * 0.47f * scale, 0.f,
-                      capH * scale, 7, Pal::Snow, {0, t.yaw, 0});
+            k.Frustum({0, (t.y + t.h * 0.5f - capH * 0.5f + 0.01f) * scale, 0}, t.r * 0.47f * scale, 0.f, capH * scale,
+                      7, Pal::Snow, {0, t.yaw, 0});
         }
     }
 }
 
 void AddNature(std::vector<Entry>& out) {
     out.push_back({"PineTree", ModelKind::Nature, [] { return PineTree("PineTree", Pal::DarkGreen, false); }});
-    out.push_back({"SnowPine", ModelKind::Nature, [] { return PineTree("SnowPine", Shade(Pal::DarkGreen, 0.85f), true); }});
+    out.push_back(
+        {"SnowPine", ModelKind::Nature, [] { return PineTree("SnowPine", Shade(Pal::DarkGreen, 0.85f), true); }});
     out.push_back({"RoundTree", ModelKind::Nature, RoundTree});
     out.push_back({"PalmTree", ModelKind::Nature, PalmTree});
     out.push_back({"Bush", ModelKind::Nature, Bush});

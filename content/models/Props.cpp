@@ -128,7 +128,8 @@ Model PowerCube() {
     auto shaded = [](const Color& c) {
         MeshBuilder::BoxOptions o;
         const float k[6] = {0.8f, 0.7f, 1.f, 0.55f, 0.9f, 0.75f};
-        for (int f = 0; f < 6; ++f) o.faceColors[f] = Color::Lerp(Shade(c, k[f]), Color::White(), k[f] > 0.95f ? 0.35f : 0.f);
+        for (int f = 0; f < 6; ++f)
+            o.faceColors[f] = Color::Lerp(Shade(c, k[f]), Color::White(), k[f] > 0.95f ? 0.35f : 0.f);
         return o;
     };
     core.Piece(*MeshBuilder::Box({0.62f, 0.62f, 0.62f}, shaded(Color::Bytes(40, 230, 255))), {}, {35, 45, 0});

@@ -21,8 +21,7 @@ void Rect(Mesh& m, float x0, float x1, float z0, float z1, float y, const Color&
     MB::AddQuad(m, {x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c, t(x0, z0), t(x0, z1), t(x1, z1), t(x1, z0));
 }
 
-void Line(Mesh& m, std::vector<Vector3> pts, float width, float height, const Color& a, const Color& b,
-          float period) {
+void Line(Mesh& m, std::vector<Vector3> pts, float width, float height, const Color& a, const Color& b, float period) {
     MB::StripOptions o;
     o.width = width;
     o.height = height;

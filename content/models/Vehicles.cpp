@@ -33,7 +33,12 @@ Model SportsCar() {
     const Color body = Pal::Red, accent = Pal::White;
     ModelMaker m("SportsCar", ModelKind::Vehicle);
     Kit k("Body");
-    k.Side({{-2.0f, 0.28f}, {1.95f, 0.28f}, {2.05f, 0.45f}, {1.75f, 0.62f}, {0.55f, 0.78f}, {-1.65f, 0.82f},
+    k.Side({{-2.0f, 0.28f},
+            {1.95f, 0.28f},
+            {2.05f, 0.45f},
+            {1.75f, 0.62f},
+            {0.55f, 0.78f},
+            {-1.65f, 0.82f},
             {-2.02f, 0.72f}},
            1.8f, body);
     k.Side({{0.6f, 0.74f}, {-1.35f, 0.76f}, {-0.95f, 1.12f}, {0.05f, 1.14f}}, 1.5f, Pal::Glass);
@@ -49,8 +54,8 @@ Model SportsCar() {
     k.Box({0, 1.04f, -1.86f}, {1.76f, 0.05f, 0.36f}, Pal::Charcoal);
     for (float s : {-1.f, 1.f}) k.Box({s * 0.78f, 0.95f, 0.45f}, {0.1f, 0.07f, 0.14f}, body);  // mirrors
     m.Part("Body", k.Done(), "Lit");
-    m.Part("Lights", Lights(0.6f, 0.47f, 1.99f, 0.62f, -2.02f, {0.36f, 0.08f, 0.08f}, {0.4f, 0.08f, 0.06f}), "Glow",
-           {}, "Body");
+    m.Part("Lights", Lights(0.6f, 0.47f, 1.99f, 0.62f, -2.02f, {0.36f, 0.08f, 0.08f}, {0.4f, 0.08f, 0.06f}), "Glow", {},
+           "Body");
     m.WheelMounts(0.8f, 0.36f, 1.3f, -1.25f);
     m.model().wheelModel = "SportsCarWheel";
     return m.Take();
@@ -60,7 +65,12 @@ Model MuscleCar() {
     const Color body = Pal::Blue, accent = Pal::White;
     ModelMaker m("MuscleCar", ModelKind::Vehicle);
     Kit k("Body");
-    k.Side({{-2.1f, 0.3f}, {2.05f, 0.3f}, {2.12f, 0.55f}, {2.05f, 0.82f}, {0.75f, 0.86f}, {-1.95f, 0.86f},
+    k.Side({{-2.1f, 0.3f},
+            {2.05f, 0.3f},
+            {2.12f, 0.55f},
+            {2.05f, 0.82f},
+            {0.75f, 0.86f},
+            {-1.95f, 0.86f},
             {-2.12f, 0.75f}},
            1.86f, body);
     k.Side({{0.72f, 0.84f}, {-1.15f, 0.84f}, {-0.95f, 1.24f}, {0.1f, 1.25f}}, 1.56f, Pal::Glass);
@@ -76,8 +86,8 @@ Model MuscleCar() {
     k.Box({0, 0.36f, -2.13f}, {1.84f, 0.12f, 0.1f}, Pal::Chrome);
     k.Box({0, 0.62f, 2.1f}, {1.2f, 0.16f, 0.06f}, Pal::Charcoal);  // grille
     m.Part("Body", k.Done(), "Lit");
-    m.Part("Lights", Lights(0.68f, 0.62f, 2.1f, 0.68f, -2.13f, {0.24f, 0.14f, 0.06f}, {0.5f, 0.1f, 0.05f}), "Glow",
-           {}, "Body");
+    m.Part("Lights", Lights(0.68f, 0.62f, 2.1f, 0.68f, -2.13f, {0.24f, 0.14f, 0.06f}, {0.5f, 0.1f, 0.05f}), "Glow", {},
+           "Body");
     m.WheelMounts(0.8f, 0.38f, 1.35f, -1.35f);
     m.model().wheelModel = "MuscleCarWheel";
     return m.Take();
@@ -158,13 +168,15 @@ void BikeFrame(Kit& k, const Color& body) {
 }
 
 void BikeFork(Kit& k, const Vector3& head, const Vector3& axle) {
-    for (float s : {-1.f, 1.f}) k.Bar(head + Vector3(s * 0.08f, 0, 0), axle + Vector3(s * 0.08f, 0, 0), 0.05f, Pal::Chrome);
+    for (float s : {-1.f, 1.f})
+        k.Bar(head + Vector3(s * 0.08f, 0, 0), axle + Vector3(s * 0.08f, 0, 0), 0.05f, Pal::Chrome);
     k.CylinderX(head + Vector3(0, 0.1f, -0.02f), 0.025f, 0.72f, 6, Pal::Charcoal);
     for (float s : {-1.f, 1.f}) k.CylinderX(head + Vector3(s * 0.33f, 0.1f, -0.02f), 0.04f, 0.1f, 6, Pal::Tyre);
 }
 
 void BikeRearArm(Kit& k, const Vector3& pivot, const Vector3& axle) {
-    for (float s : {-1.f, 1.f}) k.Bar(pivot + Vector3(s * 0.09f, 0, 0), axle + Vector3(s * 0.09f, 0, 0), 0.05f, Pal::DarkGrey);
+    for (float s : {-1.f, 1.f})
+        k.Bar(pivot + Vector3(s * 0.09f, 0, 0), axle + Vector3(s * 0.09f, 0, 0), 0.05f, Pal::DarkGrey);
 }
 
 Model Bike() {
@@ -217,7 +229,12 @@ Model Taxi() {
     const Color body = Pal::Yellow;
     ModelMaker m("Taxi", ModelKind::Vehicle);
     Kit k("Body");
-    k.Side({{-2.05f, 0.3f}, {2.0f, 0.3f}, {2.08f, 0.52f}, {1.95f, 0.78f}, {0.85f, 0.84f}, {-1.85f, 0.86f},
+    k.Side({{-2.05f, 0.3f},
+            {2.0f, 0.3f},
+            {2.08f, 0.52f},
+            {1.95f, 0.78f},
+            {0.85f, 0.84f},
+            {-1.85f, 0.86f},
             {-2.07f, 0.72f}},
            1.8f, body);
     k.Side({{0.85f, 0.82f}, {-1.3f, 0.84f}, {-0.95f, 1.3f}, {0.3f, 1.3f}}, 1.56f, Pal::Glass);
@@ -230,8 +247,8 @@ Model Taxi() {
     k.Box({0, 0.34f, 2.03f}, {1.8f, 0.14f, 0.1f}, Pal::Charcoal);
     k.Box({0, 0.34f, -2.08f}, {1.8f, 0.14f, 0.1f}, Pal::Charcoal);
     m.Part("Body", k.Done(), "Lit");
-    m.Part("Lights", Lights(0.65f, 0.6f, 2.03f, 0.68f, -2.07f, {0.3f, 0.1f, 0.06f}, {0.36f, 0.1f, 0.05f}), "Glow",
-           {}, "Body");
+    m.Part("Lights", Lights(0.65f, 0.6f, 2.03f, 0.68f, -2.07f, {0.3f, 0.1f, 0.06f}, {0.36f, 0.1f, 0.05f}), "Glow", {},
+           "Body");
     m.WheelMounts(0.8f, 0.36f, 1.3f, -1.3f);
     m.model().wheelModel = "SportsCarWheel";
     return m.Take();
@@ -310,12 +327,18 @@ void AddVehicles(std::vector<Entry>& out) {
     out.push_back({"Bike", ModelKind::Vehicle, Bike});
     out.push_back({"Van", ModelKind::Vehicle, Van});
     out.push_back({"Taxi", ModelKind::Vehicle, Taxi});
-    out.push_back({"SportsCarWheel", ModelKind::Wheel, [] { return Wheel("SportsCarWheel", 0.36f, 0.26f, Pal::Chrome, Pal::Red); }});
-    out.push_back({"MuscleCarWheel", ModelKind::Wheel, [] { return Wheel("MuscleCarWheel", 0.38f, 0.3f, Pal::Chrome, Pal::Charcoal); }});
-    out.push_back({"PickupWheel", ModelKind::Wheel, [] { return Wheel("PickupWheel", 0.42f, 0.32f, Pal::LightGrey, Pal::Orange); }});
-    out.push_back({"BuggyWheel", ModelKind::Wheel, [] { return Wheel("BuggyWheel", 0.45f, 0.34f, Pal::Yellow, Pal::Charcoal); }});
-    out.push_back({"BikeWheel", ModelKind::Wheel, [] { return Wheel("BikeWheel", 0.32f, 0.1f, Pal::Chrome, Pal::DarkGrey); }});
-    out.push_back({"VanWheel", ModelKind::Wheel, [] { return Wheel("VanWheel", 0.38f, 0.28f, Pal::LightGrey, Pal::Sky); }});
+    out.push_back({"SportsCarWheel", ModelKind::Wheel,
+                   [] { return Wheel("SportsCarWheel", 0.36f, 0.26f, Pal::Chrome, Pal::Red); }});
+    out.push_back({"MuscleCarWheel", ModelKind::Wheel,
+                   [] { return Wheel("MuscleCarWheel", 0.38f, 0.3f, Pal::Chrome, Pal::Charcoal); }});
+    out.push_back({"PickupWheel", ModelKind::Wheel,
+                   [] { return Wheel("PickupWheel", 0.42f, 0.32f, Pal::LightGrey, Pal::Orange); }});
+    out.push_back(
+        {"BuggyWheel", ModelKind::Wheel, [] { return Wheel("BuggyWheel", 0.45f, 0.34f, Pal::Yellow, Pal::Charcoal); }});
+    out.push_back(
+        {"BikeWheel", ModelKind::Wheel, [] { return Wheel("BikeWheel", 0.32f, 0.1f, Pal::Chrome, Pal::DarkGrey); }});
+    out.push_back(
+        {"VanWheel", ModelKind::Wheel, [] { return Wheel("VanWheel", 0.38f, 0.28f, Pal::LightGrey, Pal::Sky); }});
     out.push_back({"Rider", ModelKind::Character, RiderFigure});
     out.push_back({"CrashBike", ModelKind::Crash, CrashBike});
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "content/audio/SoundBank.h"
+#include "content/models/Models.h"
+#include "content/models/RoadMeshes.h"
+#include "content/prefabs/ModelObject.h"
 #include "content/scenes/RunDisplay.h"
 #include "content/themes/ThemeContent.h"
 #include "content/track/TrackPrefabs.h"
@@ -15,16 +18,13 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
-#include "content/models/Models.h"
-#include "content/models/RoadMeshes.h"
-#include "content/prefabs/ModelObject.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/AutoCam.h"
 #include "game/camera/CameraValues.h"
 #include "game/camera/ChaseCamera.h"
 #include "game/camera/SmoothLookAt.h"
-#include "game/core/GameManager_Endless.h"
 #include "game/core/ConstantVariables.h"
+#include "game/core/GameManager_Endless.h"
 #include "game/core/GameStatistics.h"
 #include "game/missions/MissionValueHolder.h"
 #include "game/services/LocalGameCenterManager.h"
@@ -55,9 +55,7 @@ void BuildWorld() {
     sun->transform()->SetRotation(Quat::Euler(52.f, -35.f, 0.f));
 }
 
-void BuildStatistics() {
-    GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
-}
+void BuildStatistics() { GameObject::Create("GameStatistics")->AddComponent<GameStatistics>(); }
 
 SoundManager* BuildSound() {
     GameObject* go = GameObject::Create("SoundManager");
@@ -190,7 +188,8 @@ public:
     void LateUpdate() override {
         if (!car) return;
         const Vector3 p = car->position();
-        transform()->SetPosition({std::round(p.x / period) * period, transform()->position().y, std::round(p.z / period) * period});
+        transform()->SetPosition(
+            {std::round(p.x / period) * period, transform()->position().y, std::round(p.z / period) * period});
     }
 };
 

@@ -41,8 +41,8 @@ void BuildMainMenuScene() {
     UiKit::Label("Tagline", root, "Hold to drift. Release to turn.", 60, {0.5f, 1.f}, {0, -500}, {1040, 100});
     const int best = GameStatistics::endlessHighestScore < 0 ? 0 : GameStatistics::endlessHighestScore;
     UiKit::Label("Best", root, "Best : " + std::to_string(best), 72, {0.5f, 0.5f}, {0, 180}, {900, 110});
-    UiKit::Label("Stage", root, "Stage " + std::to_string(UpgradeScore_Manager::stage_Index), 64, {0.5f, 0.5f},
-                 {0, 70}, {900, 100}, TextAnchor::MiddleCenter, Color::Bytes(140, 255, 160));
+    UiKit::Label("Stage", root, "Stage " + std::to_string(UpgradeScore_Manager::stage_Index), 64, {0.5f, 0.5f}, {0, 70},
+                 {900, 100}, TextAnchor::MiddleCenter, Color::Bytes(140, 255, 160));
 
     Image* face = UiKit::Panel("PlayButton", root, Color::Bytes(60, 200, 110), {0.5f, 0.f}, {0, 520}, {640, 220});
     UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});

@@ -28,8 +28,8 @@ public:
         const RectF r = box->rect();
         const Vector2 boxSize{r.width, r.height};
         const int size = text->resizeTextForBestFit ? text->BestFitSize(boxSize) : text->fontSize;
-        const float width = std::min(boxSize.x, Text::measure(text->text, static_cast<float>(size), text->bold(),
-                                                              text->lineSpacing).x);
+        const float width =
+            std::min(boxSize.x, Text::measure(text->text, static_cast<float>(size), text->bold(), text->lineSpacing).x);
         const float left = box->anchoredPosition().x - width * 0.5f;
         mark->SetAnchoredPosition({left - gap - mark->sizeDelta.x * 0.5f, box->anchoredPosition().y});
     }
@@ -95,8 +95,8 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
     manager.scoreMultiplier_Text = UiKit::Label("Multiplier", g, "1 X 1", 56, {0.f, 1.f}, {96, -122}, {300, 84},
                                                 TextAnchor::MiddleLeft, Color::Bytes(140, 255, 160));
     // The multiplier bar fills upward in thirds (its vertical scale), beside the multiplier.
-    Image* multTrack = UiKit::Panel("MultiplierBarTrack", g, Color::Bytes(12, 14, 28, 220), {0.f, 1.f}, {44, -122},
-                                    {36, 84});
+    Image* multTrack =
+        UiKit::Panel("MultiplierBarTrack", g, Color::Bytes(12, 14, 28, 220), {0.f, 1.f}, {44, -122}, {36, 84});
     multTrack->raycastTarget = false;
     Image* multFill = UiKit::Panel("FillingBar_ScoreMultiplier", multTrack->transform(), Color::Bytes(140, 255, 160),
                                    {0.5f, 0.f}, {0, 0}, {36, 84});
@@ -115,8 +115,9 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
     d->Life1 = Lives("Life1", g, 1, heart);
     d->Life0 = Lives("Life0", g, 0, heart);
 
-    Button* pause = UiKit::PushButton("PauseButton", g, "", {1.f, 1.f}, {-36, -36}, {150, 150},
-                                      Color::Bytes(22, 28, 52, 230), Call(d, &GamePlayScreenButtons::Pause_Endless_Level));
+    Button* pause =
+        UiKit::PushButton("PauseButton", g, "", {1.f, 1.f}, {-36, -36}, {150, 150}, Color::Bytes(22, 28, 52, 230),
+                          Call(d, &GamePlayScreenButtons::Pause_Endless_Level));
     for (float x : {-24.f, 24.f}) {
         Image* bar = UiKit::Panel("PauseBar", pause->transform(), UiKit::kInk, {0.5f, 0.5f}, {x, 0}, {28, 84});
         bar->raycastTarget = false;
@@ -177,8 +178,8 @@ void BuildUpgradeScreen(GamePlayScreenButtons* d, Transform* root) {
     stamp->gameObject()->SetActive(false);
     d->StageComplete_Text_Second = stamp;
     // The stage bar fills by its horizontal scale from the left edge.
-    Image* track = UiKit::Panel("UpgradeBarTrack", card, Color::Bytes(12, 14, 28, 220), {0.5f, 0.5f}, {0, -90},
-                                {720, 54});
+    Image* track =
+        UiKit::Panel("UpgradeBarTrack", card, Color::Bytes(12, 14, 28, 220), {0.5f, 0.5f}, {0, -90}, {720, 54});
     track->raycastTarget = false;
     Image* fill = UiKit::Panel("UpgradeScore_FillBar", track->transform(), Color::Bytes(120, 255, 150), {0.f, 0.5f},
                                {0, 0}, {720, 54});

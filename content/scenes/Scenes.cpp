@@ -3,8 +3,8 @@
 #include "content/scenes/EndlessScene.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/ShowcaseScene.h"
-#include "game/core/ConstantVariables.h"
 #include "engine/core/SceneManager.h"
+#include "game/core/ConstantVariables.h"
 
 void RegisterScenes() {
     SceneManager::AddToBuild(std::string(ConstantVariables::MainScene_Name), BuildMainMenuScene);

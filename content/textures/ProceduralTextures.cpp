@@ -157,12 +157,14 @@ std::shared_ptr<Texture2D> BlockFacade(const FacadeOptions& o) {
             const bool inWindow = cu > 0.18f && cu < 0.82f && cv > 0.22f && cv < 0.85f;
             const bool inFrame = cu > 0.14f && cu < 0.86f && cv > 0.16f && cv < 0.89f;
             if (inWindow) {
-                const bool lit = Hash01(static_cast<uint32_t>(col), static_cast<uint32_t>(row), o.seed + 3) < o.litFraction;
+                const bool lit =
+                    Hash01(static_cast<uint32_t>(col), static_cast<uint32_t>(row), o.seed + 3) < o.litFraction;
                 if (lit) {
                     c = o.litWindow;
                 } else {
                     // A diagonal sheen reads as glass.
-                    const float sheen = std::clamp(1.f - std::abs((cu - 0.18f) / 0.64f - (cv - 0.22f) / 0.63f) * 3.f, 0.f, 1.f);
+                    const float sheen =
+                        std::clamp(1.f - std::abs((cu - 0.18f) / 0.64f - (cv - 0.22f) / 0.63f) * 3.f, 0.f, 1.f);
                     c = Color::Lerp(o.window, o.windowHighlight, 0.15f + 0.5f * sheen * (cv > 0.5f ? 1.f : 0.6f));
                 }
             } else if (inFrame) {

@@ -42,8 +42,7 @@ std::shared_ptr<Texture2D> Water(int size = 128, const Color& deep = Color::Byte
 std::shared_ptr<Texture2D> Grass(int size = 64, const Color& base = Color::Bytes(96, 178, 72), uint32_t seed = 7);
 
 // Near-white concrete; tint it with vertex colours.
-std::shared_ptr<Texture2D> Concrete(int size = 64, const Color& base = Color::Bytes(235, 235, 230),
-                                    uint32_t seed = 3);
+std::shared_ptr<Texture2D> Concrete(int size = 64, const Color& base = Color::Bytes(235, 235, 230), uint32_t seed = 3);
 
 // A facade repeat: `floors` rows by `columns` windows. The wall is near white so vertex colours
 // tint it; a share of windows can be lit for night looks.

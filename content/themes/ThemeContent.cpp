@@ -83,7 +83,8 @@ void WorldBox(ParticleSystem& ps, Vector3 size, float y, int direction) {
 }
 
 GameObject* BuildEffect(Transform* parent, const ThemeTable::Theme& theme, int index) {
-    GameObject* go = GameObject::Create("Effect_" + std::to_string(index) + "_" + std::string(ThemeTable::EffectKindName(theme.effect)));
+    GameObject* go = GameObject::Create("Effect_" + std::to_string(index) + "_" +
+                                        std::string(ThemeTable::EffectKindName(theme.effect)));
     go->transform()->SetParent(parent, false);
     go->SetActive(false);
     const Color a = theme.effectColour, b = theme.effectColourAlt;
@@ -167,14 +168,16 @@ std::shared_ptr<Texture2D> FacadeTexture(const ThemeTable::FacadeLook& look, int
 const std::vector<std::shared_ptr<Texture2D>>& FacadeTextures(const ThemeTable::Table& table) {
     static const std::vector<std::shared_ptr<Texture2D>> textures = [&table] {
         std::vector<std::shared_ptr<Texture2D>> out;
-        for (std::size_t i = 0; i < table.themes.size(); ++i) out.push_back(FacadeTexture(table.themes[i].facade, static_cast<int>(i)));
+        for (std::size_t i = 0; i < table.themes.size(); ++i)
+            out.push_back(FacadeTexture(table.themes[i].facade, static_cast<int>(i)));
         return out;
     }();
     return textures;
 }
 
 std::shared_ptr<Texture2D> CalmWater(const ThemeTable::Table& table) {
-    static const std::shared_ptr<Texture2D> texture = ProceduralTextures::Water(128, table.rippleDeep, table.rippleLight);
+    static const std::shared_ptr<Texture2D> texture =
+        ProceduralTextures::Water(128, table.rippleDeep, table.rippleLight);
     return texture;
 }
 
@@ -224,7 +227,8 @@ EnvironmentHandler* AttachThemeContent(GameObject* runManager) {
         env->sunIntensity.push_back(t.sunIntensity);
         env->flashLightColour.push_back(Color(t.flashColour.r * t.flashIntensity, t.flashColour.g * t.flashIntensity,
                                               t.flashColour.b * t.flashIntensity));
-        env->EnvironmentParticalEffects.push_back(BuildEffect(around->transform(), t, static_cast<int>(i))->transform());
+        env->EnvironmentParticalEffects.push_back(
+            BuildEffect(around->transform(), t, static_cast<int>(i))->transform());
     }
     // Theme 0's effect is the calm base that stays on under every theme.
     if (!env->EnvironmentParticalEffects.empty()) env->EnvironmentParticalEffects[0]->gameObject()->SetActive(true);
@@ -237,9 +241,10 @@ EnvironmentHandler* AttachThemeContent(GameObject* runManager) {
 namespace {
 
 ParticleSystem* BuildTail(GameObject* go, const ThemeTable::TailLook& look) {
-    const bool glows = look.kind != TailKind::Exhaust && look.kind != TailKind::Bubbles && look.kind != TailKind::Snow &&
-                       look.kind != TailKind::Confetti;
-    ParticleSystem* ps = NewSystem(go, glows ? BlendMode::Additive : BlendMode::Transparent, look.colour, look.colourAlt);
+    const bool glows = look.kind != TailKind::Exhaust && look.kind != TailKind::Bubbles &&
+                       look.kind != TailKind::Snow && look.kind != TailKind::Confetti;
+    ParticleSystem* ps =
+        NewSystem(go, glows ? BlendMode::Additive : BlendMode::Transparent, look.colour, look.colourAlt);
     ps->shape = ParticleShape::Cone;
     ps->shapeAngle = 12.f;
     ps->shapeRadius = 0.08f;

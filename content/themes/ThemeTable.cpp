@@ -16,10 +16,10 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::array<std::string_view, 11> kEffectNames = {"dust",   "pollen", "leaves",  "rain",  "snow",    "fireflies",
-                                                           "sparks", "bubbles", "stars", "embers", "confetti"};
-constexpr std::array<std::string_view, 9> kTailNames = {"exhaust", "flame",  "sparks", "glow",    "stars",
-                                                        "bubbles", "snow",   "embers", "confetti"};
+constexpr std::array<std::string_view, 11> kEffectNames = {
+    "dust", "pollen", "leaves", "rain", "snow", "fireflies", "sparks", "bubbles", "stars", "embers", "confetti"};
+constexpr std::array<std::string_view, 9> kTailNames = {"exhaust", "flame", "sparks", "glow",    "stars",
+                                                        "bubbles", "snow",  "embers", "confetti"};
 
 class Reader : public TrackTables::TableReader {
 public:
@@ -48,7 +48,8 @@ public:
 
     Theme ReadTheme(const json& j, const std::string& path) const {
         if (!j.is_object()) Fail(path, "expected an object");
-        OnlyKeys(j, path, {"name", "sky", "equator", "ground", "fog", "sun", "facade", "water", "flash", "effect", "tail"});
+        OnlyKeys(j, path,
+                 {"name", "sky", "equator", "ground", "fog", "sun", "facade", "water", "flash", "effect", "tail"});
         Theme t;
         t.name = String(j, "name", path);
         t.sky = Colour(j, "sky", path);
@@ -112,7 +113,8 @@ public:
         const json& themes = Need(root, "themes", "");
         if (!themes.is_array()) Fail("themes", "expected an array");
         if (themes.size() < static_cast<std::size_t>(kMinThemes))
-            Fail("themes", "needs at least " + std::to_string(kMinThemes) + " themes, has " + std::to_string(themes.size()));
+            Fail("themes",
+                 "needs at least " + std::to_string(kMinThemes) + " themes, has " + std::to_string(themes.size()));
         for (std::size_t i = 0; i < themes.size(); ++i)
             table.themes.push_back(ReadTheme(themes[i], "themes[" + std::to_string(i) + "]"));
         return table;

@@ -39,7 +39,7 @@ struct Theme {
     float flashIntensity = 1.f;
     EffectKind effect = EffectKind::Dust;
     Color effectColour, effectColourAlt;
-    TailLook tail;                              // every vehicle model
+    TailLook tail;                                // every vehicle model
     std::map<std::string, TailLook> tailByModel;  // a model's own group
 
     const TailLook& TailFor(std::string_view model) const;

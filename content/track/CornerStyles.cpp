@@ -50,12 +50,14 @@ const CornerMeshes& LaneMeshes(float width) {
 std::shared_ptr<Mesh> SignsMesh() {
     static const std::shared_ptr<Mesh> mesh = [] {
         auto m = std::make_shared<Mesh>("TurnSigns");
-        const Color post = Color::Bytes(62, 65, 72), board = Color::Bytes(255, 206, 38), mark = Color::Bytes(36, 38, 44);
+        const Color post = Color::Bytes(62, 65, 72), board = Color::Bytes(255, 206, 38),
+                    mark = Color::Bytes(36, 38, 44);
         for (float x : {-3.2f, 0.f, 3.2f}) {
             MB::Add(*m, *MB::Box({0.12f, 1.1f, 0.12f}, post), MB::TRS({x, 0.55f, 0.1f}));
             MB::Add(*m, *MB::Box({1.8f, 1.0f, 0.08f}, board), MB::TRS({x, 1.5f, 0}));
             for (float s : {-1.f, 1.f})
-                MB::Add(*m, *MB::Box({0.62f, 0.16f, 0.03f}, mark), MB::TRS({x, 1.5f + s * 0.19f, -0.05f}, {0, 0, s * 35.f}));
+                MB::Add(*m, *MB::Box({0.62f, 0.16f, 0.03f}, mark),
+                        MB::TRS({x, 1.5f + s * 0.19f, -0.05f}, {0, 0, s * 35.f}));
         }
         m->RecalculateBounds();
         return m;

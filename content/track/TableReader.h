@@ -51,7 +51,8 @@ public:
     void OnlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> keys) const {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             if (it.key() == "comment") continue;
-            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) Fail(Join(path, it.key()), "unknown field");
+            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+                Fail(Join(path, it.key()), "unknown field");
         }
     }
 
@@ -94,7 +95,8 @@ public:
         if (!v.is_number_integer()) Fail(Join(path, key), "expected a whole number");
         const long long n = v.get<long long>();
         if (n < lo || n > hi)
-            Fail(Join(path, key), "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "): " + v.dump());
+            Fail(Join(path, key),
+                 "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "): " + v.dump());
         return static_cast<int>(n);
     }
 
@@ -153,7 +155,8 @@ public:
 
     template <class E>
     E Choice(const json& obj, std::string_view key, const std::string& path,
-             std::initializer_list<std::pair<std::string_view, E>> options, std::optional<E> fallback = std::nullopt) const {
+             std::initializer_list<std::pair<std::string_view, E>> options,
+             std::optional<E> fallback = std::nullopt) const {
         if (!Find(obj, key) && fallback) return *fallback;
         const std::string s = String(obj, key, path);
         for (const auto& [name, value] : options)

@@ -17,19 +17,27 @@
 
 namespace TrackKit {
 
-using TrackTables::ObstacleKind;
 using TrackTables::ObstacleDef;
+using TrackTables::ObstacleKind;
 
 const char* ObstacleTag(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::Cone: return "RoadBlocker";
-        case ObstacleKind::Barrel: return "OilBarrel";
-        case ObstacleKind::Barricade: return "Barricade";
-        case ObstacleKind::StaticContainer: return "StaticContainer";
-        case ObstacleKind::Container: return "Container";
-        case ObstacleKind::FallingContainer: return "FallingContainer";
-        case ObstacleKind::Gate: return "OpeningGate";
-        case ObstacleKind::PowerCube: return "Untagged";
+        case ObstacleKind::Cone:
+            return "RoadBlocker";
+        case ObstacleKind::Barrel:
+            return "OilBarrel";
+        case ObstacleKind::Barricade:
+            return "Barricade";
+        case ObstacleKind::StaticContainer:
+            return "StaticContainer";
+        case ObstacleKind::Container:
+            return "Container";
+        case ObstacleKind::FallingContainer:
+            return "FallingContainer";
+        case ObstacleKind::Gate:
+            return "OpeningGate";
+        case ObstacleKind::PowerCube:
+            return "Untagged";
     }
     return "Untagged";
 }
@@ -40,28 +48,44 @@ constexpr Vector3 kContainerSize{6.06f, 2.6f, 2.44f};
 
 const char* DefaultModel(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::Cone: return "TrafficCone";
-        case ObstacleKind::Barrel: return "OilBarrel";
-        case ObstacleKind::Barricade: return "Barricade";
-        case ObstacleKind::StaticContainer: return "Container";
-        case ObstacleKind::Container: return "ContainerGreen";
-        case ObstacleKind::FallingContainer: return "ContainerYellow";
-        case ObstacleKind::Gate: return "Gate";
-        case ObstacleKind::PowerCube: return "PowerCube";
+        case ObstacleKind::Cone:
+            return "TrafficCone";
+        case ObstacleKind::Barrel:
+            return "OilBarrel";
+        case ObstacleKind::Barricade:
+            return "Barricade";
+        case ObstacleKind::StaticContainer:
+            return "Container";
+        case ObstacleKind::Container:
+            return "ContainerGreen";
+        case ObstacleKind::FallingContainer:
+            return "ContainerYellow";
+        case ObstacleKind::Gate:
+            return "Gate";
+        case ObstacleKind::PowerCube:
+            return "PowerCube";
     }
     return "TrafficCone";
 }
 
 const char* ObjectName(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::Cone: return "Cone";
-        case ObstacleKind::Barrel: return "OilBarrel";
-        case ObstacleKind::Barricade: return "Barricade";
-        case ObstacleKind::StaticContainer: return "StaticContainer";
-        case ObstacleKind::Container: return "Container";
-        case ObstacleKind::FallingContainer: return "FallingContainer";
-        case ObstacleKind::Gate: return "OpeningGate";
-        case ObstacleKind::PowerCube: return "PowerCube";
+        case ObstacleKind::Cone:
+            return "Cone";
+        case ObstacleKind::Barrel:
+            return "OilBarrel";
+        case ObstacleKind::Barricade:
+            return "Barricade";
+        case ObstacleKind::StaticContainer:
+            return "StaticContainer";
+        case ObstacleKind::Container:
+            return "Container";
+        case ObstacleKind::FallingContainer:
+            return "FallingContainer";
+        case ObstacleKind::Gate:
+            return "OpeningGate";
+        case ObstacleKind::PowerCube:
+            return "PowerCube";
     }
     return "Obstacle";
 }
@@ -93,8 +117,8 @@ void ArmFallingContainer(GameObject* container, Transform* cornerRoot, const Obs
     MeshChild(cornerRoot, "DropCable", CableMesh(), Lit(), top);
 #ifdef CL_HAS_TRIGGER_EVENT
     // The car crossing the strip on the incoming road lets the container go.
-    GameObject* strip = Volume(cornerRoot, "DropTrigger", "Untagged", {-3.6f, 0.f, o.triggerZ - 0.5f},
-                               {3.6f, 2.5f, o.triggerZ + 0.5f});
+    GameObject* strip =
+        Volume(cornerRoot, "DropTrigger", "Untagged", {-3.6f, 0.f, o.triggerZ - 0.5f}, {3.6f, 2.5f, o.triggerZ + 0.5f});
     auto* trigger = strip->AddComponent<TriggerEvent>();
     trigger->selectFeature = TriggerEvent::SelectFeature::addPhysics;
     trigger->target = container->transform();
@@ -114,11 +138,19 @@ void AddObstacle(Transform* parent, Transform* cornerRoot, const ObstacleDef& o)
     const std::string modelName = o.model.empty() ? DefaultModel(o.kind) : o.model;
     GameObject* model = SpawnModel(modelName, go->transform());
     switch (o.kind) {
-        case ObstacleKind::Cone: AddBox(go, {0, 0.4f, 0}, {0.5f, 0.8f, 0.5f}, true); break;
-        case ObstacleKind::Barrel: AddBox(go, {0, 0.475f, 0}, {0.7f, 0.95f, 0.7f}, true); break;
-        case ObstacleKind::Barricade: AddBox(go, {0, 0.625f, 0}, {2.4f, 1.25f, 0.7f}, true); break;
+        case ObstacleKind::Cone:
+            AddBox(go, {0, 0.4f, 0}, {0.5f, 0.8f, 0.5f}, true);
+            break;
+        case ObstacleKind::Barrel:
+            AddBox(go, {0, 0.475f, 0}, {0.7f, 0.95f, 0.7f}, true);
+            break;
+        case ObstacleKind::Barricade:
+            AddBox(go, {0, 0.625f, 0}, {2.4f, 1.25f, 0.7f}, true);
+            break;
         case ObstacleKind::StaticContainer:
-        case ObstacleKind::Container: AddBox(go, {0, kContainerSize.y * 0.5f, 0}, kContainerSize, true); break;
+        case ObstacleKind::Container:
+            AddBox(go, {0, kContainerSize.y * 0.5f, 0}, kContainerSize, true);
+            break;
         case ObstacleKind::FallingContainer:
             AddBox(go, {0, kContainerSize.y * 0.5f, 0}, kContainerSize, true);
             // A solid core to land on the road with once it falls.

@@ -43,7 +43,9 @@ RoadStyle StyleFor(const RoadLook& look) {
 
 namespace {
 
-float Hash(int i, int salt) { return ProceduralTextures::Hash01(static_cast<uint32_t>(i), static_cast<uint32_t>(salt), 97u); }
+float Hash(int i, int salt) {
+    return ProceduralTextures::Hash01(static_cast<uint32_t>(i), static_cast<uint32_t>(salt), 97u);
+}
 
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -57,12 +59,14 @@ void BuildDetail(const RoadLook& look, Mesh& lit, Mesh& glow) {
         return Vector3(x, 0.f, z);
     };
     switch (look.detail) {
-        case TileDetail::None: break;
+        case TileDetail::None:
+            break;
         case TileDetail::Flowers:
             for (int side : {-1, 1})
                 for (int i = 0; i < 7; ++i) {
                     const Vector3 p = spot(i, side);
-                    MB::Add(lit, *MB::Box({0.12f, 0.3f, 0.12f}, Color::Bytes(60, 140, 60)), MB::TRS(p + Vector3(0, 0.15f, 0)));
+                    MB::Add(lit, *MB::Box({0.12f, 0.3f, 0.12f}, Color::Bytes(60, 140, 60)),
+                            MB::TRS(p + Vector3(0, 0.15f, 0)));
                     MB::Add(lit, *MB::Icosphere(0.16f, 0, i % 3 ? c : Color::Bytes(245, 90, 160)),
                             MB::TRS(p + Vector3(0, 0.34f, 0)));
                 }
@@ -71,21 +75,25 @@ void BuildDetail(const RoadLook& look, Mesh& lit, Mesh& glow) {
             for (int side : {-1, 1})
                 for (int i = 0; i < 3; ++i) {
                     const Vector3 p(side * 4.6f, 0.f, -kHalfCell + 1.75f + 3.5f * i);
-                    MB::Add(lit, *MB::Box({0.14f, 0.9f, 0.14f}, Color::Bytes(246, 246, 244)), MB::TRS(p + Vector3(0, 0.45f, 0)));
+                    MB::Add(lit, *MB::Box({0.14f, 0.9f, 0.14f}, Color::Bytes(246, 246, 244)),
+                            MB::TRS(p + Vector3(0, 0.45f, 0)));
                     MB::Add(lit, *MB::Box({0.16f, 0.16f, 0.16f}, c), MB::TRS(p + Vector3(0, 0.78f, 0)));
                 }
             break;
         case TileDetail::Rocks:
             for (int side : {-1, 1})
                 for (int i = 0; i < 3; ++i) {
-                    auto rock = MB::Icosphere(0.35f + 0.25f * Hash(i, 9 + side), 0, Shade(c, 0.85f + 0.3f * Hash(i, 3)));
-                    MB::Add(lit, *rock, MB::TRS(spot(i, side) + Vector3(0, 0.12f, 0), {0, 70.f * i, 0}, {1.3f, 0.7f, 1.f}));
+                    auto rock =
+                        MB::Icosphere(0.35f + 0.25f * Hash(i, 9 + side), 0, Shade(c, 0.85f + 0.3f * Hash(i, 3)));
+                    MB::Add(lit, *rock,
+                            MB::TRS(spot(i, side) + Vector3(0, 0.12f, 0), {0, 70.f * i, 0}, {1.3f, 0.7f, 1.f}));
                 }
             break;
         case TileDetail::Snow:
             for (int side : {-1, 1})
                 for (int i = 0; i < 4; ++i)
-                    MB::Add(lit, *MB::Icosphere(0.6f, 1, c), MB::TRS(spot(i, side), {0, 40.f * i, 0}, {1.6f, 0.45f, 1.2f}));
+                    MB::Add(lit, *MB::Icosphere(0.6f, 1, c),
+                            MB::TRS(spot(i, side), {0, 40.f * i, 0}, {1.6f, 0.45f, 1.2f}));
             break;
         case TileDetail::Cacti:
             for (int side : {-1, 1})
@@ -101,7 +109,8 @@ void BuildDetail(const RoadLook& look, Mesh& lit, Mesh& glow) {
                 MB::Add(glow, *MB::Box({0.1f, 0.06f, kRoadTileLength}, c), MB::TRS({side * 4.08f, 0.15f, 0}));
                 for (int i = 0; i < 2; ++i) {
                     const Vector3 p(side * 5.0f, 0.f, -kHalfCell + 2.6f + 5.25f * i);
-                    MB::Add(lit, *MB::Box({0.14f, 2.2f, 0.14f}, Color::Bytes(40, 40, 56)), MB::TRS(p + Vector3(0, 1.1f, 0)));
+                    MB::Add(lit, *MB::Box({0.14f, 2.2f, 0.14f}, Color::Bytes(40, 40, 56)),
+                            MB::TRS(p + Vector3(0, 1.1f, 0)));
                     MB::Add(glow, *MB::Box({0.3f, 0.3f, 0.3f}, c), MB::TRS(p + Vector3(0, 2.3f, 0)));
                 }
             }
@@ -149,8 +158,8 @@ GameObject* Child(Transform* parent, std::string name, const Vector3& localPos, 
     return go;
 }
 
-GameObject* MeshChild(Transform* parent, std::string name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
-                      const Vector3& localPos, const Vector3& euler) {
+GameObject* MeshChild(Transform* parent, std::string name, std::shared_ptr<Mesh> mesh,
+                      std::shared_ptr<Material> material, const Vector3& localPos, const Vector3& euler) {
     GameObject* go = Child(parent, std::move(name), localPos, euler);
     AttachMesh(go, std::move(mesh), std::move(material));
     return go;

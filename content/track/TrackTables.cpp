@@ -32,8 +32,9 @@ constexpr float kReach = 60.f;  // nothing of a template lies further than this 
 
 RoadLook ReadLook(const Reader& r, const json& j, const std::string& path) {
     r.Object(j, path);
-    r.OnlyKeys(j, path, {"name", "asphalt", "kerbA", "kerbB", "verge", "slab", "centreLine", "edgeLine", "detail",
-                         "detailColor"});
+    r.OnlyKeys(
+        j, path,
+        {"name", "asphalt", "kerbA", "kerbB", "verge", "slab", "centreLine", "edgeLine", "detail", "detailColor"});
     RoadLook l;
     l.name = r.String(j, "name", path);
     l.asphalt = r.Colour(j, "asphalt", path);
@@ -169,14 +170,22 @@ std::optional<T> LoadEmbedded(std::string_view file, T (*parse)(std::string_view
 
 std::string_view ObstacleKindName(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::Cone: return "cone";
-        case ObstacleKind::Barrel: return "barrel";
-        case ObstacleKind::Barricade: return "barricade";
-        case ObstacleKind::StaticContainer: return "staticContainer";
-        case ObstacleKind::Container: return "container";
-        case ObstacleKind::FallingContainer: return "fallingContainer";
-        case ObstacleKind::Gate: return "gate";
-        case ObstacleKind::PowerCube: return "powerCube";
+        case ObstacleKind::Cone:
+            return "cone";
+        case ObstacleKind::Barrel:
+            return "barrel";
+        case ObstacleKind::Barricade:
+            return "barricade";
+        case ObstacleKind::StaticContainer:
+            return "staticContainer";
+        case ObstacleKind::Container:
+            return "container";
+        case ObstacleKind::FallingContainer:
+            return "fallingContainer";
+        case ObstacleKind::Gate:
+            return "gate";
+        case ObstacleKind::PowerCube:
+            return "powerCube";
     }
     return "?";
 }
@@ -203,8 +212,8 @@ CornerStyleTable ParseCornerStyles(std::string_view text, std::string_view fileN
     r.OnlyKeys(doc, "", {"styles"});
     const json& styles = r.Array(doc, "styles", "");
     if (styles.size() != static_cast<std::size_t>(kCornerStyleCount))
-        r.Fail("styles", "needs exactly " + std::to_string(kCornerStyleCount) + " styles; has " +
-                             std::to_string(styles.size()));
+        r.Fail("styles",
+               "needs exactly " + std::to_string(kCornerStyleCount) + " styles; has " + std::to_string(styles.size()));
     CornerStyleTable t;
     int lastStage = 1;
     for (std::size_t i = 0; i < styles.size(); ++i) {
@@ -222,7 +231,8 @@ CornerStyleTable ParseCornerStyles(std::string_view text, std::string_view fileN
         s.signs = r.Bool(j, "signs", path, false);
         s.perfectLaneWidth = r.Number(j, "perfectLaneWidth", path, 0.3f, 1.2f, 0.8f);
         ReadObstacles(r, r.Array(j, "obstacles", path), Reader::Join(path, "obstacles"), s.obstacles);
-        if (s.help && !s.obstacles.empty()) r.Fail(Reader::Join(path, "obstacles"), "a help corner carries no obstacles");
+        if (s.help && !s.obstacles.empty())
+            r.Fail(Reader::Join(path, "obstacles"), "a help corner carries no obstacles");
         t.styles.push_back(std::move(s));
     }
     if (!t.styles[0].help) r.Fail("styles[0].help", "the first-run style must carry the hold help");
@@ -236,7 +246,8 @@ BuildingSetTable ParseBuildingSets(std::string_view text, std::string_view fileN
     r.OnlyKeys(doc, "", {"sets"});
     const json& sets = r.Array(doc, "sets", "");
     if (sets.size() != static_cast<std::size_t>(kBuildingSetCount))
-        r.Fail("sets", "needs exactly " + std::to_string(kBuildingSetCount) + " sets; has " + std::to_string(sets.size()));
+        r.Fail("sets",
+               "needs exactly " + std::to_string(kBuildingSetCount) + " sets; has " + std::to_string(sets.size()));
     BuildingSetTable t;
     for (std::size_t i = 0; i < sets.size(); ++i) {
         const std::string path = Reader::Index("sets", i);

@@ -45,10 +45,10 @@ struct ObstacleDef {
     ObstacleKind kind = ObstacleKind::Cone;
     Vector2 at{0.f};  // template x, z
     float yaw = 0.f;
-    std::string model;     // empty: the kind's own model
-    float hang = 3.f;      // falling containers: height of the drop
+    std::string model;        // empty: the kind's own model
+    float hang = 3.f;         // falling containers: height of the drop
     float triggerZ = -31.5f;  // falling containers: where the car sets the drop off
-    float width = 5.6f;    // gates: distance between the hinges
+    float width = 5.6f;       // gates: distance between the hinges
 };
 
 struct CornerStyle {

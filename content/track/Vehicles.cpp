@@ -14,7 +14,7 @@ using namespace TrackKit;
 namespace {
 
 constexpr std::array<const char*, 7> kVehicleModels = {"SportsCar", "MuscleCar", "Pickup", "Buggy",
-                                                         "Bike",      "Van",       "Taxi"};
+                                                       "Bike",      "Van",       "Taxi"};
 
 const Model& VehicleModel(int vehicleNumber) {
     const int i = vehicleNumber >= 1 && vehicleNumber <= VehicleCount() ? vehicleNumber - 1 : 0;

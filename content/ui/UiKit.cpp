@@ -95,8 +95,8 @@ Window MakeWindow(const std::string& name, Transform* parent, const std::string&
     // A coloured band across the top of the card carries the title.
     // The band takes a dark shade of the title's colour; a white title gets a deep blue band.
     const bool white = titleColor.r > 0.95f && titleColor.g > 0.95f && titleColor.b > 0.95f;
-    const Color band = white ? Color::Bytes(34, 62, 130)
-                             : Color(titleColor.r * 0.3f, titleColor.g * 0.3f, titleColor.b * 0.3f, 1.f);
+    const Color band =
+        white ? Color::Bytes(34, 62, 130) : Color(titleColor.r * 0.3f, titleColor.g * 0.3f, titleColor.b * 0.3f, 1.f);
     Panel(name + "Band", card->transform(), band, {0.5f, 1.f}, {0, 0}, {cardSize.x, 190.f});
     w.title = Label(name + "Title", card->transform(), title, 96, {0.5f, 1.f}, {0, -20}, {cardSize.x - 40.f, 150.f},
                     TextAnchor::MiddleCenter, titleColor);
@@ -172,7 +172,7 @@ std::shared_ptr<Texture2D> StarIcon(int size) {
         const float a = std::atan2(u, v);  // 0 straight up
         const float sector = 2.f * 3.14159265f / 5.f;
         float t = std::fmod(std::fabs(a), sector) / sector;  // 0 at a point, 0.5 between points
-        t = std::fabs(t - 0.5f) * 2.f;                          // 1 at a point, 0 between
+        t = std::fabs(t - 0.5f) * 2.f;                       // 1 at a point, 0 between
         const float outer = 0.95f, inner = 0.42f;
         return r <= inner + (outer - inner) * t * t;
     });

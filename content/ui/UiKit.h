@@ -61,8 +61,8 @@ std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<
                                   Vector2 size = {680.f, 150.f}, float gap = 40.f);
 
 // A horizontal bar: a dark track and a coloured filled image over it (fill amount 0..1).
-Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                 Color fill, float amount = 0.f);
+Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color fill,
+                 float amount = 0.f);
 
 // Icons drawn in white with soft edges; tint them with the graphic's colour.
 std::shared_ptr<Texture2D> HeartIcon(int size = 96);

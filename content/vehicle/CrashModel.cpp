@@ -113,11 +113,16 @@ void BuildRider(Transform* model, BreakVehicle& breaker) {
         float swing;  // degrees each way
     };
     const std::vector<Limb> limbs = {
-        {"Hips", nullptr, 4.f, 0.f},           {"Torso", "Hips", 4.f, 35.f},
-        {"Head", "Torso", 1.2f, 30.f},         {"LeftUpperArm", "Torso", 0.8f, 80.f},
-        {"RightUpperArm", "Torso", 0.8f, 80.f}, {"LeftForearm", "LeftUpperArm", 0.6f, 70.f},
-        {"RightForearm", "RightUpperArm", 0.6f, 70.f}, {"LeftThigh", "Hips", 1.5f, 70.f},
-        {"RightThigh", "Hips", 1.5f, 70.f},    {"LeftShin", "LeftThigh", 1.f, 70.f},
+        {"Hips", nullptr, 4.f, 0.f},
+        {"Torso", "Hips", 4.f, 35.f},
+        {"Head", "Torso", 1.2f, 30.f},
+        {"LeftUpperArm", "Torso", 0.8f, 80.f},
+        {"RightUpperArm", "Torso", 0.8f, 80.f},
+        {"LeftForearm", "LeftUpperArm", 0.6f, 70.f},
+        {"RightForearm", "RightUpperArm", 0.6f, 70.f},
+        {"LeftThigh", "Hips", 1.5f, 70.f},
+        {"RightThigh", "Hips", 1.5f, 70.f},
+        {"LeftShin", "LeftThigh", 1.f, 70.f},
         {"RightShin", "RightThigh", 1.f, 70.f},
     };
     std::vector<std::pair<std::string, Rigidbody*>> made;

@@ -19,8 +19,8 @@ Transform* Mark(Transform* parent, const std::string& name, float side, const Co
                  {190, 190});
     UiKit::Panel("Finger", mark->transform(), colour, {0.5f, 1.f}, {0, -45}, {120, 120});
     // The finger sits on the corner's side; the text is centred on the screen so it fits on one line.
-    UiKit::Label("HintText", mark->transform(), TapHelper::kHoldText, 60, {0.5f, 0.f}, {-side * 250.f, 40},
-                 {1040, 140}, TextAnchor::MiddleCenter, colour);
+    UiKit::Label("HintText", mark->transform(), TapHelper::kHoldText, 60, {0.5f, 0.f}, {-side * 250.f, 40}, {1040, 140},
+                 TextAnchor::MiddleCenter, colour);
     mark->SetActive(false);
     return mark->transform();
 }
@@ -45,8 +45,8 @@ void AttachEarlyReleaseAlert(CarController& car) {
     GameObject* shade = UiKit::Node("Shade", root, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     UiKit::Fill(shade);
     UiKit::Panel("Dim", shade->transform(), Color(0.f, 0.f, 0.05f, 0.45f), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
-    Image* card = UiKit::Panel("Card", shade->transform(), Color::Bytes(30, 36, 60, 235), {0.5f, 0.5f}, {0, 0},
-                               {900, 640});
+    Image* card =
+        UiKit::Panel("Card", shade->transform(), Color::Bytes(30, 36, 60, 235), {0.5f, 0.5f}, {0, 0}, {900, 640});
     Transform* c = card->transform();
     UiKit::Label("Title", c, "Too early!", 96, {0.5f, 1.f}, {0, -60}, {860, 130}, TextAnchor::MiddleCenter,
                  Color::Bytes(255, 120, 90));

@@ -50,9 +50,7 @@ private:
     bool updating_ = false;
 };
 
-Quaternion Aligned(const Quaternion& q, const Quaternion& reference) {
-    return glm::dot(q, reference) < 0.f ? -q : q;
-}
+Quaternion Aligned(const Quaternion& q, const Quaternion& reference) { return glm::dot(q, reference) < 0.f ? -q : q; }
 
 }  // namespace
 
@@ -312,7 +310,8 @@ void Animation::Advance(AnimationState& s, float dt) {
         }
     }
     const float before = s.time_;
-    if (s.timeSet_) s.timeSet_ = false;
+    if (s.timeSet_)
+        s.timeSet_ = false;
     else {
         s.time_ += dt * s.speed;
         if (s.speed > 0.f) FireEvents(s, before, s.time_);
@@ -322,9 +321,15 @@ void Animation::Advance(AnimationState& s, float dt) {
 
     const float len = s.length();
     switch (s.EffectiveWrapMode()) {
-        case WrapMode::Loop: s.sampleTime_ = Mathf::Repeat(s.time_, len); break;
-        case WrapMode::PingPong: s.sampleTime_ = Mathf::PingPong(s.time_, len); break;
-        case WrapMode::ClampForever: s.sampleTime_ = Mathf::Clamp(s.time_, 0.f, len); break;
+        case WrapMode::Loop:
+            s.sampleTime_ = Mathf::Repeat(s.time_, len);
+            break;
+        case WrapMode::PingPong:
+            s.sampleTime_ = Mathf::PingPong(s.time_, len);
+            break;
+        case WrapMode::ClampForever:
+            s.sampleTime_ = Mathf::Clamp(s.time_, 0.f, len);
+            break;
         default:
             s.sampleTime_ = Mathf::Clamp(s.time_, 0.f, len);
             // Shows its last frame once, then stops.
@@ -340,9 +345,7 @@ void Animation::FireEvents(AnimationState& s, float from, float to) {
     const float len = clip.length;
     const WrapMode mode = s.EffectiveWrapMode();
     const bool includeFrom = s.fromStart_;
-    auto fire = [&](float at) {
-        return (includeFrom ? at >= from : at > from) && at <= to;
-    };
+    auto fire = [&](float at) { return (includeFrom ? at >= from : at > from) && at <= to; };
     // Events may change the clip or this component: index and re-check as we go.
     auto run = [&](float offset, bool mirrored) {
         for (std::size_t i = 0; i < clip.events.size() && s.enabled; ++i) {
@@ -387,7 +390,8 @@ void Animation::WritePose() {
     // Blend states, highest layer first (then in the order they were added).
     order_.clear();
     for (const auto& s : states_)
-        if (s->enabled && s->clip_ && s->blendMode == AnimationBlendMode::Blend && s->weight > 0.f) order_.push_back(s.get());
+        if (s->enabled && s->clip_ && s->blendMode == AnimationBlendMode::Blend && s->weight > 0.f)
+            order_.push_back(s.get());
     std::sort(order_.begin(), order_.end(), [](const AnimationState* a, const AnimationState* b) {
         return a->layer != b->layer ? a->layer > b->layer : a->order_ < b->order_;
     });
@@ -470,9 +474,12 @@ void Animation::Write(Channel& c) {
         const Quaternion cur = tr->localRotation();
         const Quaternion own = ours && cur == c.qlastWritten ? (c.used > 0.f ? c.qlastOwn : c.qlastPose) : cur;
         Quaternion pose = own;
-        if (exactSingle) pose = c.qsingle;
-        else if (full) pose = glm::normalize(c.qsum);
-        else if (c.used > 0.f) pose = glm::normalize(c.qsum + Aligned(own, c.qsum) * (1.f - c.used));
+        if (exactSingle)
+            pose = c.qsingle;
+        else if (full)
+            pose = glm::normalize(c.qsum);
+        else if (c.used > 0.f)
+            pose = glm::normalize(c.qsum + Aligned(own, c.qsum) * (1.f - c.used));
         tr->SetLocalRotation(c.additive ? pose * c.qadd : pose);
         c.qlastOwn = own;
         c.qlastPose = pose;
@@ -482,12 +489,17 @@ void Animation::Write(Channel& c) {
         const Vector3 cur = scale ? tr->localScale() : tr->localPosition();
         const Vector3 own = ours && cur == c.lastWritten ? (c.used > 0.f ? c.lastOwn : c.lastPose) : cur;
         Vector3 pose = own;
-        if (exactSingle) pose = c.single;
-        else if (full) pose = c.sum;
-        else if (c.used > 0.f) pose = c.sum + own * (1.f - c.used);
+        if (exactSingle)
+            pose = c.single;
+        else if (full)
+            pose = c.sum;
+        else if (c.used > 0.f)
+            pose = c.sum + own * (1.f - c.used);
         const Vector3 out = c.additive ? pose + c.add : pose;
-        if (scale) tr->SetLocalScale(out);
-        else tr->SetLocalPosition(out);
+        if (scale)
+            tr->SetLocalScale(out);
+        else
+            tr->SetLocalPosition(out);
         c.lastOwn = own;
         c.lastPose = pose;
         c.lastWritten = out;

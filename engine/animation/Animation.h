@@ -49,8 +49,8 @@ private:
     float time_ = 0.f;
     float sampleTime_ = 0.f;
     bool timeSet_ = false;
-    bool finishing_ = false;     // a Once state that reached its end this frame
-    bool fromStart_ = true;      // events at the very start still fire
+    bool finishing_ = false;  // a Once state that reached its end this frame
+    bool fromStart_ = true;   // events at the very start still fire
     bool fading_ = false;
     bool stopAfterFade_ = false;
     float fadeTarget_ = 1.f;

@@ -6,8 +6,8 @@ Vector3 AnimationTrack::Evaluate(float time) const {
     if (keys.empty()) return Vector3(0.f);
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     if (interpolation == Interpolation::Step) return a.value;
@@ -18,7 +18,9 @@ Vector3 AnimationTrack::Evaluate(float time) const {
 }
 
 AnimationClip::AnimationClip(std::string clipName, float clipLength, WrapMode mode)
-    : name(std::move(clipName)), length(std::max(0.f, clipLength)), wrapMode(mode == WrapMode::Default ? WrapMode::Once : mode) {}
+    : name(std::move(clipName)),
+      length(std::max(0.f, clipLength)),
+      wrapMode(mode == WrapMode::Default ? WrapMode::Once : mode) {}
 
 AnimationTrack& AnimationClip::Track(std::string_view path, AnimProperty property) {
     for (AnimationTrack& t : tracks)
@@ -33,13 +35,16 @@ AnimationClip& AnimationClip::AddKey(std::string_view path, AnimProperty propert
     time = std::max(0.f, time);
     auto& keys = Track(path, property).keys;
     auto it = std::lower_bound(keys.begin(), keys.end(), time, [](const Keyframe& k, float t) { return k.time < t; });
-    if (it != keys.end() && it->time == time) it->value = value;
-    else keys.insert(it, Keyframe{time, value});
+    if (it != keys.end() && it->time == time)
+        it->value = value;
+    else
+        keys.insert(it, Keyframe{time, value});
     length = std::max(length, time);
     return *this;
 }
 
-AnimationClip& AnimationClip::SetInterpolation(std::string_view path, AnimProperty property, Interpolation interpolation) {
+AnimationClip& AnimationClip::SetInterpolation(std::string_view path, AnimProperty property,
+                                               Interpolation interpolation) {
     Track(path, property).interpolation = interpolation;
     return *this;
 }

@@ -11,4 +11,8 @@ uint64_t NextClipId() {
 }  // namespace
 
 AudioClip::AudioClip(std::string clipName, int rate, int channelCount, std::vector<int16_t> pcm)
-    : name(std::move(clipName)), sampleRate_(rate), channels_(channelCount), samples_(std::move(pcm)), id_(NextClipId()) {}
+    : name(std::move(clipName)),
+      sampleRate_(rate),
+      channels_(channelCount),
+      samples_(std::move(pcm)),
+      id_(NextClipId()) {}

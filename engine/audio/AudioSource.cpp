@@ -46,7 +46,8 @@ void AudioSource::SetDevice(AudioDevice* device) {
     if (device == gDevice) return;
     // Voices belong to the old device; sources make new ones on demand.
     for (AudioSource* s : Registry()) {
-        if (s->voice_ != AudioDevice::kNoVoice && gDevice && s->voiceDevice_ == gDevice) gDevice->DestroyVoice(s->voice_);
+        if (s->voice_ != AudioDevice::kNoVoice && gDevice && s->voiceDevice_ == gDevice)
+            gDevice->DestroyVoice(s->voice_);
         s->voice_ = AudioDevice::kNoVoice;
         s->voiceDevice_ = nullptr;
     }

@@ -36,7 +36,8 @@ public:
         if (slot == voices_.size()) {
             if (voices_.size() >= static_cast<std::size_t>(Capacity)) {
                 if (!fullWarned_)
-                    Debug::LogWarning("Too many audio sources (" + std::to_string(Capacity) + "); later ones are silent");
+                    Debug::LogWarning("Too many audio sources (" + std::to_string(Capacity) +
+                                      "); later ones are silent");
                 fullWarned_ = true;
                 return -1;
             }

@@ -11,7 +11,9 @@ enum class RuntimePlatform { Desktop, Android, IPhone, Headless };
 class Application {
 public:
     static RuntimePlatform platform;
-    static bool isMobilePlatform() { return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhone; }
+    static bool isMobilePlatform() {
+        return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhone;
+    }
     static int targetFrameRate;
     static std::string version;
     static bool isFocused;

@@ -9,7 +9,10 @@
 class Debug {
 public:
     enum class Level { Info, Warning, Error };
-    struct Line { Level level; std::string text; };
+    struct Line {
+        Level level;
+        std::string text;
+    };
 
     static void Log(std::string_view text);
     static void LogWarning(std::string_view text);

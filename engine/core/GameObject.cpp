@@ -44,8 +44,10 @@ void GameObject::RefreshActive(bool parentActive) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->isTransform_) continue;
-        if (now) w.Wake(c);
-        else w.Deactivated(c);
+        if (now)
+            w.Wake(c);
+        else
+            w.Deactivated(c);
         if (activeInHierarchy_ != now) return;  // a callback flipped us again; it already recursed
     }
     const auto& children = transform_->Children();

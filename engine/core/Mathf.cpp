@@ -101,7 +101,8 @@ Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
 
 Vector3 Scale(const Vector3& a, const Vector3& b) { return a * b; }
 
-Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float deltaTime) {
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
+                   float deltaTime) {
     return {Mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
             Mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
             Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
@@ -184,8 +185,8 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
     t = Mathf::Clamp01(t);
     const Quaternion bb = glm::dot(a, b) < 0.f ? -b : b;
-    return glm::normalize(Quaternion(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
-                                     a.z + (bb.z - a.z) * t));
+    return glm::normalize(
+        Quaternion(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t));
 }
 
 float Angle(const Quaternion& a, const Quaternion& b) {

@@ -57,7 +57,8 @@ int Random::Range(int min, int maxExclusive) {
     // Rejection keeps the draw unbiased.
     const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = NextU64(); while (r >= limit);
+    do r = NextU64();
+    while (r >= limit);
     return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
 

@@ -9,9 +9,9 @@ class Random {
 public:
     static void InitState(uint64_t seed);
     static uint64_t Seed();
-    static float value();                        // [0, 1]
-    static float Range(float min, float max);    // [min, max]
-    static int Range(int min, int maxExclusive); // [min, max), min when empty
+    static float value();                         // [0, 1]
+    static float Range(float min, float max);     // [min, max]
+    static int Range(int min, int maxExclusive);  // [min, max), min when empty
     static Vector3 insideUnitSphere();
     static Vector3 onUnitSphere();
     static Vector2 insideUnitCircle();

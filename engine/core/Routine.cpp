@@ -34,9 +34,7 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-void Routine::promise_type::unhandled_exception() {
-    Debug::LogError("A routine ended with an exception");
-}
+void Routine::promise_type::unhandled_exception() { Debug::LogError("A routine ended with an exception"); }
 
 using P = Routine::promise_type;
 

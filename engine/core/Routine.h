@@ -11,13 +11,21 @@
 #include <functional>
 #include <memory>
 
-struct WaitForSeconds { float seconds; };          // scaled time
-struct WaitForSecondsRealtime { float seconds; };  // unscaled time
-struct NextFrame {};                               // resume next frame
-struct WaitForFixedUpdate {};                      // resume after the next physics step
-struct WaitForEndOfFrame {};                       // resume after this frame is drawn
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitForSeconds {
+    float seconds;
+};  // scaled time
+struct WaitForSecondsRealtime {
+    float seconds;
+};                             // unscaled time
+struct NextFrame {};           // resume next frame
+struct WaitForFixedUpdate {};  // resume after the next physics step
+struct WaitForEndOfFrame {};   // resume after this frame is drawn
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
+struct WaitWhile {
+    std::function<bool()> predicate;
+};
 
 class Component;
 struct RoutineState;
@@ -28,7 +36,9 @@ public:
     Coroutine() = default;
     explicit Coroutine(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool IsRunning() const;
-    bool operator==(const Coroutine& o) const { return !state_.owner_before(o.state_) && !o.state_.owner_before(state_); }
+    bool operator==(const Coroutine& o) const {
+        return !state_.owner_before(o.state_) && !o.state_.owner_before(state_);
+    }
     const std::weak_ptr<RoutineState>& State() const { return state_; }
 
 private:

@@ -41,7 +41,8 @@ void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded: not in the build list");
         return;
     }
     World::Get().RequestLoad(buildIndex, mode);

@@ -7,5 +7,8 @@ public:
     static int height;
     static float dpi;
     static bool fullScreen;
-    static void SetSize(int w, int h) { width = w; height = h; }
+    static void SetSize(int w, int h) {
+        width = w;
+        height = h;
+    }
 };

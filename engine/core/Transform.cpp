@@ -62,7 +62,9 @@ void Transform::SetPosition(const Vector3& p) {
     MarkDirty();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -85,7 +87,9 @@ Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.f)); }
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1.f)); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.f));
+}
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
@@ -95,8 +99,10 @@ void Transform::Translate(const Vector3& delta, Space space) {
 
 void Transform::Rotate(const Vector3& e, Space space) {
     const Quaternion q = Quat::Euler(e);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
@@ -132,8 +138,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* formerRoot = root()->gameObject();
     DetachFromParent();
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(this);
-    else gameObject()->sceneHandle_ = formerRoot->sceneHandle_;
+    if (newParent)
+        newParent->children_.push_back(this);
+    else
+        gameObject()->sceneHandle_ = formerRoot->sceneHandle_;
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = Vector3(parent_->worldToLocalMatrix() * Vector4(worldPos, 1.f));

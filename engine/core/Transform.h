@@ -48,7 +48,9 @@ public:
     void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
-    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0)) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0)) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world placement; false keeps the local values.

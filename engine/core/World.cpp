@@ -77,8 +77,10 @@ void World::RegisterSystem(EngineSystem* system) {
 void World::UnregisterSystem(EngineSystem* system) {
     std::erase(gPendingSystems, system);
     auto& s = Systems();
-    if (gWalkingSystems > 0) std::replace(s.begin(), s.end(), system, static_cast<EngineSystem*>(nullptr));
-    else std::erase(s, system);
+    if (gWalkingSystems > 0)
+        std::replace(s.begin(), s.end(), system, static_cast<EngineSystem*>(nullptr));
+    else
+        std::erase(s, system);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +154,9 @@ void World::ForEachComponent(const std::function<void(Component&)>& fn) {
 
 void World::MarkDontDestroyOnLoad(GameObject* go) {
     Transform* root = go->transform()->root();
-    if (root != go->transform()) Debug::LogWarning("DontDestroyOnLoad only works for root objects; keeping its root '" + root->gameObject()->name + "'");
+    if (root != go->transform())
+        Debug::LogWarning("DontDestroyOnLoad only works for root objects; keeping its root '" +
+                          root->gameObject()->name + "'");
     root->gameObject()->sceneHandle_ = kDontDestroyOnLoadScene;
 }
 
@@ -190,7 +194,8 @@ void World::Frame(float realDeltaSeconds) {
     ForEachSystem([](EngineSystem& s) { s.AfterUpdate(); });
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->LateUpdate();
+        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+            c->LateUpdate();
     }
     ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     ResumeRoutines(RoutineState::Wait::EndOfFrame);
@@ -203,7 +208,8 @@ void World::StartPass() {
     bool any = false;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
-        if (!c || c->started_ || c->destroyPending_ || !c->awoken_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_)
+        if (!c || c->started_ || c->destroyPending_ || !c->awoken_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy_)
             continue;
         c->started_ = true;
         any = true;
@@ -218,7 +224,8 @@ void World::FixedStep() {
     Time::deltaTime = Time::fixedDeltaTime;
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->FixedUpdate();
+        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+            c->FixedUpdate();
     }
     ForEachSystem([](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
     ResumeRoutines(RoutineState::Wait::FixedUpdate);
@@ -280,16 +287,22 @@ bool World::Ready(const RoutineState& r, RoutineState::Wait phase) const {
     if (r.waitFrame >= Time::frameCount) return false;
     switch (r.wait) {
         case W::Run:
-        case W::NextFrame: return true;
-        case W::Seconds: return Time::timeAsDouble + 1e-6 >= r.wakeAt;
-        case W::Realtime: return Time::unscaledTimeAsDouble + 1e-6 >= r.wakeAt;
-        case W::Until: return !r.predicate || r.predicate();
-        case W::While: return !r.predicate || !r.predicate();
+        case W::NextFrame:
+            return true;
+        case W::Seconds:
+            return Time::timeAsDouble + 1e-6 >= r.wakeAt;
+        case W::Realtime:
+            return Time::unscaledTimeAsDouble + 1e-6 >= r.wakeAt;
+        case W::Until:
+            return !r.predicate || r.predicate();
+        case W::While:
+            return !r.predicate || !r.predicate();
         case W::Other: {
             auto o = r.other.lock();
             return !o || o->finished;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -320,7 +333,8 @@ void World::ResumeRoutines(RoutineState::Wait phase) {
 }
 
 void World::AddInvoke(Component* owner, std::function<void()> fn, float delay, float period, std::string_view key) {
-    invokes_.push_back({owner, std::move(fn), std::string(key), Time::timeAsDouble + std::max(0.f, delay), period, false});
+    invokes_.push_back(
+        {owner, std::move(fn), std::string(key), Time::timeAsDouble + std::max(0.f, delay), period, false});
 }
 
 void World::CancelInvokes(Component* owner, std::string_view key, bool all) {
@@ -337,8 +351,10 @@ bool World::IsInvoking(const Component* owner, std::string_view key, bool any) c
 void World::RunInvokes() {
     for (std::size_t i = 0, n = invokes_.size(); i < n; ++i) {
         if (invokes_[i].cancelled || Time::timeAsDouble + 1e-6 < invokes_[i].due) continue;
-        if (invokes_[i].period < 0.f) invokes_[i].cancelled = true;
-        else invokes_[i].due += std::max(invokes_[i].period, 1e-3f);
+        if (invokes_[i].period < 0.f)
+            invokes_[i].cancelled = true;
+        else
+            invokes_[i].due += std::max(invokes_[i].period, 1e-3f);
         std::function<void()> fn = invokes_[i].fn;  // the list may grow during the call
         fn();
     }
@@ -367,8 +383,10 @@ void World::ProcessDestroys(bool all) {
         const bool isObject = destroys_[i].isObject;
         destroys_[i].target = nullptr;
         any = true;
-        if (isObject) DestroyNow(static_cast<GameObject*>(target));
-        else DestroyComponentNow(static_cast<Component*>(target));
+        if (isObject)
+            DestroyNow(static_cast<GameObject*>(target));
+        else
+            DestroyComponentNow(static_cast<Component*>(target));
     }
     if (any) std::erase_if(destroys_, [](const PendingDestroy& d) { return d.target == nullptr; });
 }
@@ -434,8 +452,9 @@ void World::DestroyComponentNow(Component* c) {
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     auto& list = go->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+        list.end());
     needsCompact_ = true;
 }
 

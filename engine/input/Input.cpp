@@ -111,7 +111,9 @@ float Input::GetAxisRaw(std::string_view axis) { return axis == "Horizontal" ? R
 void Input::FeedPointerDown(Vector2 p, int button) { Queue({Event::Kind::PointerDown, button, 0, Vector3(p, 0.f)}); }
 void Input::FeedPointerUp(Vector2 p, int button) { Queue({Event::Kind::PointerUp, button, 0, Vector3(p, 0.f)}); }
 void Input::FeedPointerMove(Vector2 p) { Queue({Event::Kind::PointerMove, 0, 0, Vector3(p, 0.f)}); }
-void Input::FeedKey(KeyCode key, bool isDown) { Queue({Event::Kind::Key, static_cast<int>(key), isDown ? 1 : 0, Vector3(0.f)}); }
+void Input::FeedKey(KeyCode key, bool isDown) {
+    Queue({Event::Kind::Key, static_cast<int>(key), isDown ? 1 : 0, Vector3(0.f)});
+}
 void Input::FeedTouch(int finger, TouchPhase phase, Vector2 p) {
     Queue({Event::Kind::Touch, finger, static_cast<int>(phase), Vector3(p, 0.f)});
 }
@@ -126,7 +128,8 @@ void Input::BeginFrame(float dt) {
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     // Ended touches are gone the frame after they were reported.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2(0.f);
@@ -135,11 +138,21 @@ void Input::BeginFrame(float dt) {
     for (const Event& e : s.pending) {
         const Vector2 p(e.v.x, e.v.y);
         switch (e.kind) {
-            case Event::Kind::PointerDown: PressPointer(s, e.a, p); break;
-            case Event::Kind::PointerUp: ReleasePointer(s, e.a, p); break;
-            case Event::Kind::PointerMove: s.pointer = p; break;
-            case Event::Kind::Acceleration: s.acceleration = e.v; break;
-            case Event::Kind::Touch: ApplyTouch(s, e.a, static_cast<TouchPhase>(e.b), p); break;
+            case Event::Kind::PointerDown:
+                PressPointer(s, e.a, p);
+                break;
+            case Event::Kind::PointerUp:
+                ReleasePointer(s, e.a, p);
+                break;
+            case Event::Kind::PointerMove:
+                s.pointer = p;
+                break;
+            case Event::Kind::Acceleration:
+                s.acceleration = e.v;
+                break;
+            case Event::Kind::Touch:
+                ApplyTouch(s, e.a, static_cast<TouchPhase>(e.b), p);
+                break;
             case Event::Kind::Key: {
                 const int k = KeyIndex(static_cast<KeyCode>(e.a));
                 const bool isDown = e.b != 0;
@@ -168,8 +181,10 @@ void Input::BeginFrame(float dt) {
     if (target != 0.f && s.horizontal != 0.f && (target > 0.f) != (s.horizontal > 0.f)) s.horizontal = 0.f;
     const float rate = target == 0.f ? gravity : sensitivity;
     const float step = rate * std::max(0.f, dt);
-    if (s.horizontal < target) s.horizontal = std::min(target, s.horizontal + step);
-    else if (s.horizontal > target) s.horizontal = std::max(target, s.horizontal - step);
+    if (s.horizontal < target)
+        s.horizontal = std::min(target, s.horizontal + step);
+    else if (s.horizontal > target)
+        s.horizontal = std::max(target, s.horizontal - step);
 }
 
 void Input::Reset() {

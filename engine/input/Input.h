@@ -18,8 +18,23 @@ struct Touch {
 };
 
 enum class KeyCode : int {
-    None = 0, Space, Escape, Return, Backspace, LeftArrow, RightArrow, UpArrow, DownArrow,
-    A, D, P, R, S, W, F1, F12,
+    None = 0,
+    Space,
+    Escape,
+    Return,
+    Backspace,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    A,
+    D,
+    P,
+    R,
+    S,
+    W,
+    F1,
+    F12,
     Count
 };
 

@@ -26,8 +26,12 @@ Bounds Collider::bounds() const {
     const Vector3 a = glm::abs(t->lossyScale());
     Vector3 half{0.f};
     switch (s.type) {
-        case ColliderShape::Type::Box: half = glm::abs(s.size) * a * 0.5f; break;
-        case ColliderShape::Type::Sphere: half = Vector3(std::fabs(s.radius) * std::max({a.x, a.y, a.z})); break;
+        case ColliderShape::Type::Box:
+            half = glm::abs(s.size) * a * 0.5f;
+            break;
+        case ColliderShape::Type::Sphere:
+            half = Vector3(std::fabs(s.radius) * std::max({a.x, a.y, a.z}));
+            break;
         case ColliderShape::Type::Capsule: {
             const int d = std::clamp(s.direction, 0, 2);
             const float across = d == 0 ? std::max(a.y, a.z) : d == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);

@@ -14,10 +14,10 @@ public:
     ConfigurableJointMotion angularXMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularYMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularZMotion = ConfigurableJointMotion::Free;
-    float linearLimit = 0.f;          // distance each way on limited axes
-    float lowAngularXLimit = -45.f;   // degrees
+    float linearLimit = 0.f;         // distance each way on limited axes
+    float lowAngularXLimit = -45.f;  // degrees
     float highAngularXLimit = 45.f;
-    float angularYLimit = 45.f;       // each way; at most 90
+    float angularYLimit = 45.f;  // each way; at most 90
     float angularZLimit = 45.f;
 
     uint64_t SettingsHash() const override;

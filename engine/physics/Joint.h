@@ -23,8 +23,8 @@ public:
     ~Joint() override;
 
     Ref<Rigidbody> connectedBody;
-    Vector3 anchor{0.f};           // in this object's local space
-    Vector3 axis{1.f, 0.f, 0.f};   // in this object's local space
+    Vector3 anchor{0.f};          // in this object's local space
+    Vector3 axis{1.f, 0.f, 0.f};  // in this object's local space
     bool autoConfigureConnectedAnchor = true;
     Vector3 connectedAnchor{0.f};  // in the connected body's space, or world space without one
     float breakForce = INFINITY;

@@ -15,17 +15,19 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
     return PhysicsWorld::Get().Ignored(a, b);
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                      bool hitTriggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, bool hitTriggers) {
     return PhysicsWorld::Get().Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask, bool hitTriggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                      bool hitTriggers) {
     RaycastHit hit;
     return PhysicsWorld::Get().Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool hitTriggers) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                              bool hitTriggers) {
     return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, hitTriggers);
 }
 

@@ -24,7 +24,8 @@ constexpr float kLongestRay = 10000.f;
 // Bullet pairs everything its default filter allows; static objects never need each other.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -52,7 +53,8 @@ std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& s, const Vector3& 
             return box;
         }
         case ColliderShape::Type::Sphere:
-            return std::make_unique<btSphereShape>(std::max(kSmallest, std::fabs(s.radius) * std::max({a.x, a.y, a.z})));
+            return std::make_unique<btSphereShape>(
+                std::max(kSmallest, std::fabs(s.radius) * std::max({a.x, a.y, a.z})));
         case ColliderShape::Type::Capsule: {
             const int d = std::clamp(s.direction, 0, 2);
             const float across = d == 0 ? std::max(a.y, a.z) : d == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
@@ -113,7 +115,8 @@ void PhysicsWorld::CreateBullet() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Only moving objects need new boxes each step; we refresh the others when we move them.
@@ -243,7 +246,8 @@ void PhysicsWorld::Remove(Joint* j) {
 
 void PhysicsWorld::IgnoreLayers(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        Debug::LogWarning("IgnoreLayerCollision: layers are 0-31, got " + std::to_string(a) + " and " + std::to_string(b));
+        Debug::LogWarning("IgnoreLayerCollision: layers are 0-31, got " + std::to_string(a) + " and " +
+                          std::to_string(b));
         return;
     }
     const uint32_t before = masks_[a];
@@ -430,8 +434,10 @@ void PhysicsWorld::Rebuild(BodyProxy& bp) {
         shape = bp.solids[0]->btShape.get();
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
-        if (bp.solids.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
-        else shape->calculateLocalInertia(mass, inertia);
+        if (bp.solids.empty())
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        else
+            shape->calculateLocalInertia(mass, inertia);
     }
     if (!bp.body) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
@@ -455,7 +461,8 @@ void PhysicsWorld::Rebuild(BodyProxy& bp) {
     }
     // A mass of zero marks the body static, which would keep a kinematic one out of the
     // simulation's moving set and out of pairs with static triggers.
-    int flags = bp.body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        bp.body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     bp.body->setCollisionFlags(flags);
     if (kinematic) {
@@ -498,14 +505,16 @@ void PhysicsWorld::ApplyCoefficients(BodyProxy& bp) {
     if (rb->drag != bp.drag || rb->angularDrag != bp.angularDrag) {
         bp.drag = rb->drag;
         bp.angularDrag = rb->angularDrag;
-        bp.body->setDamping(DampingFor(rb->drag, Time::fixedDeltaTime), DampingFor(rb->angularDrag, Time::fixedDeltaTime));
+        bp.body->setDamping(DampingFor(rb->drag, Time::fixedDeltaTime),
+                            DampingFor(rb->angularDrag, Time::fixedDeltaTime));
     }
     const auto c = rb->constraints;
     bp.constraints = c;
     using RC = RigidbodyConstraints;
     bp.body->setLinearFactor(btVector3(HasFlag(c, RC::FreezePositionX) ? 0 : 1, HasFlag(c, RC::FreezePositionY) ? 0 : 1,
                                        HasFlag(c, RC::FreezePositionZ) ? 0 : 1));
-    bp.body->setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0 : 1, HasFlag(c, RC::FreezeRotationY) ? 0 : 1,
+    bp.body->setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0 : 1,
+                                        HasFlag(c, RC::FreezeRotationY) ? 0 : 1,
                                         HasFlag(c, RC::FreezeRotationZ) ? 0 : 1));
 }
 
@@ -516,7 +525,8 @@ void PhysicsWorld::SyncBody(BodyProxy& bp) {
         bp.rebuild = true;
     if (bp.rebuild) Rebuild(bp);
     btRigidBody* body = bp.body.get();
-    if (rb->drag != bp.drag || rb->angularDrag != bp.angularDrag || rb->constraints != bp.constraints) ApplyCoefficients(bp);
+    if (rb->drag != bp.drag || rb->angularDrag != bp.angularDrag || rb->constraints != bp.constraints)
+        ApplyCoefficients(bp);
     const btVector3 g = rb->useGravity && !bp.kinematic ? ToBt(Physics::gravity) : btVector3(0, 0, 0);
     if (body->getGravity() != g) body->setGravity(g);
 
@@ -590,9 +600,12 @@ btVector3 SafeNormal(const Vector3& v, const Vector3& fallback) {
 
 float Limit(ConfigurableJointMotion m, float lo, float hi, bool upper) {
     switch (m) {
-        case ConfigurableJointMotion::Locked: return 0.f;
-        case ConfigurableJointMotion::Limited: return upper ? hi : lo;
-        case ConfigurableJointMotion::Free: return upper ? -1.f : 1.f;  // lower above upper: free
+        case ConfigurableJointMotion::Locked:
+            return 0.f;
+        case ConfigurableJointMotion::Limited:
+            return upper ? hi : lo;
+        case ConfigurableJointMotion::Free:
+            return upper ? -1.f : 1.f;  // lower above upper: free
     }
     return 0.f;
 }
@@ -606,10 +619,12 @@ void PhysicsWorld::SyncJoint(JointProxy& jp, float dt) {
     Rigidbody* other = j->connectedBody.get();
     BodyProxy* b = other ? other->proxy_ : nullptr;
     const uint64_t settings = j->SettingsHash();
-    if (jp.constraint && (a != jp.a || b != jp.b || other != jp.connected || settings != jp.settings)) DestroyConstraint(jp);
+    if (jp.constraint && (a != jp.a || b != jp.b || other != jp.connected || settings != jp.settings))
+        DestroyConstraint(jp);
     if (!jp.constraint) {
         if (!a) {
-            if (!jp.warned) Debug::LogWarning("Joint on '" + j->gameObject()->name + "' needs a Rigidbody on the same object");
+            if (!jp.warned)
+                Debug::LogWarning("Joint on '" + j->gameObject()->name + "' needs a Rigidbody on the same object");
             jp.warned = true;
             return;
         }
@@ -646,13 +661,15 @@ void PhysicsWorld::BuildJoint(JointProxy& jp, BodyProxy* a, BodyProxy* b, Rigidb
         auto c = std::make_unique<btHingeConstraint>(bodyA, bodyB, pivotA, pivotB, axisA, axisB);
         if (hinge->useLimits) c->setLimit(hinge->limits.min * SIMD_RADS_PER_DEG, hinge->limits.max * SIMD_RADS_PER_DEG);
         if (hinge->useMotor)
-            c->enableAngularMotor(true, hinge->motor.targetVelocity * SIMD_RADS_PER_DEG, std::max(0.f, hinge->motor.force) * dt);
+            c->enableAngularMotor(true, hinge->motor.targetVelocity * SIMD_RADS_PER_DEG,
+                                  std::max(0.f, hinge->motor.force) * dt);
         jp.constraint = std::move(c);
     } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(j)) {
         const btVector3 x = axisA;
         btVector3 y = SafeNormal(cj->secondaryAxis, Vector3(0, 1, 0));
         y = y - x * x.dot(y);
-        if (y.length2() < 1e-8f) y = x.dot(btVector3(0, 1, 0)) > 0.9f ? btVector3(1, 0, 0).cross(x) : btVector3(0, 1, 0).cross(x);
+        if (y.length2() < 1e-8f)
+            y = x.dot(btVector3(0, 1, 0)) > 0.9f ? btVector3(1, 0, 0).cross(x) : btVector3(0, 1, 0).cross(x);
         y.normalize();
         const btVector3 z = x.cross(y);
         const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -662,7 +679,8 @@ void PhysicsWorld::BuildJoint(JointProxy& jp, BodyProxy* a, BodyProxy* b, Rigidb
         auto c = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, frameA, frameB, RO_XYZ);
         const ConfigurableJointMotion lin[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
         for (int i = 0; i < 3; ++i)
-            c->setLimit(i, Limit(lin[i], -cj->linearLimit, cj->linearLimit, false), Limit(lin[i], -cj->linearLimit, cj->linearLimit, true));
+            c->setLimit(i, Limit(lin[i], -cj->linearLimit, cj->linearLimit, false),
+                        Limit(lin[i], -cj->linearLimit, cj->linearLimit, true));
         const float r = SIMD_RADS_PER_DEG;
         c->setLimit(3, Limit(cj->angularXMotion, cj->lowAngularXLimit * r, cj->highAngularXLimit * r, false),
                     Limit(cj->angularXMotion, cj->lowAngularXLimit * r, cj->highAngularXLimit * r, true));
@@ -787,14 +805,16 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) return self->trigger && static_cast<const BodyProxy*>(o->getUserPointer()) != self->body;
+        if (o->getUserIndex() == kBodyObject)
+            return self->trigger && static_cast<const BodyProxy*>(o->getUserPointer()) != self->body;
         if (o->getUserIndex() != kColliderObject) return false;
         const auto* cp = static_cast<const ColliderProxy*>(o->getUserPointer());
         return cp->body != self->body && (self->trigger || cp->trigger);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (ColliderProxy* other = world->Resolve(r.m_hitCollisionObject, child); other && !world->Ignored(self->layer, other->layer))
+        if (ColliderProxy* other = world->Resolve(r.m_hitCollisionObject, child);
+            other && !world->Ignored(self->layer, other->layer))
             hits->push_back({self, other});
         return m_closestHitFraction;  // keep looking: every crossing counts
     }
@@ -910,14 +930,18 @@ void PhysicsWorld::ExitPairsOf(Collider* c) {
             case EventKind::TriggerExit:
                 if (Contains(cancelledEnters_, e.key, e.self)) e.cancelled = true;
                 break;
-            default: e.cancelled = true; break;
+            default:
+                e.cancelled = true;
+                break;
         }
     }
     bool any = false;
     for (const Pair& p : triggerPairs_) {
         if (p.a != c && p.b != c) continue;
-        if (!Contains(cancelledEnters_, p.key, p.a)) queue_.push_back({EventKind::TriggerExit, false, p.key, p.a, p.b, nullptr, 0.f});
-        if (!Contains(cancelledEnters_, p.key, p.b)) queue_.push_back({EventKind::TriggerExit, false, p.key, p.b, p.a, nullptr, 0.f});
+        if (!Contains(cancelledEnters_, p.key, p.a))
+            queue_.push_back({EventKind::TriggerExit, false, p.key, p.a, p.b, nullptr, 0.f});
+        if (!Contains(cancelledEnters_, p.key, p.b))
+            queue_.push_back({EventKind::TriggerExit, false, p.key, p.b, p.a, nullptr, 0.f});
         any = true;
     }
     if (any) std::erase_if(triggerPairs_, [c](const Pair& p) { return p.a == c || p.b == c; });
@@ -960,11 +984,20 @@ void PhysicsWorld::SendTo(GameObject* go, Collider* other, EventKind kind) {
         if (!go->activeInHierarchy()) return;
         Component* c = comps[i].get();
         switch (kind) {
-            case EventKind::TriggerEnter: c->OnTriggerEnter(*other); break;
-            case EventKind::TriggerStay: c->OnTriggerStay(*other); break;
-            case EventKind::TriggerExit: c->OnTriggerExit(*other); break;
-            case EventKind::CollisionEnter: c->OnCollisionEnter(*other); break;
-            case EventKind::JointBreak: break;
+            case EventKind::TriggerEnter:
+                c->OnTriggerEnter(*other);
+                break;
+            case EventKind::TriggerStay:
+                c->OnTriggerStay(*other);
+                break;
+            case EventKind::TriggerExit:
+                c->OnTriggerExit(*other);
+                break;
+            case EventKind::CollisionEnter:
+                c->OnCollisionEnter(*other);
+                break;
+            case EventKind::JointBreak:
+                break;
         }
     }
 }
@@ -989,7 +1022,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = cp;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -1016,8 +1050,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
-                           bool hitTriggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t mask, bool hitTriggers) {
     hit = RaycastHit{};
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance > 0.f)) return false;
@@ -1039,7 +1073,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool hitTriggers) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t mask,
+                                                   bool hitTriggers) {
     std::vector<Collider*> out;
     if (!(radius >= 0.f)) return out;
     Sync();

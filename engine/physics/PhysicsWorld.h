@@ -37,7 +37,7 @@ struct BodyProxy {
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderProxy*> solids;    // in compound order
+    std::vector<ColliderProxy*> solids;  // in compound order
     std::vector<ColliderProxy*> triggers;
     bool inWorld = false;
     bool rebuild = true;
@@ -48,7 +48,7 @@ struct BodyProxy {
     int layer = 0;
     float drag = -1.f, angularDrag = -1.f;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    uint64_t version = 0;                                // transform version after the last copy either way
+    uint64_t version = 0;                               // transform version after the last copy either way
     btTransform previous = btTransform::getIdentity();  // pose after the last step, for swept triggers
 };
 
@@ -168,7 +168,7 @@ private:
     bool registered_ = false;
     float lastStep_ = 0.02f;
 
-    std::vector<Pair> triggerPairs_, contacts_;          // as of the last step
+    std::vector<Pair> triggerPairs_, contacts_;              // as of the last step
     std::vector<Pair> scanTriggers_, scanContacts_, swept_;  // scratch
     std::vector<std::pair<ColliderProxy*, ColliderProxy*>> hits_;
     std::vector<Event> queue_;

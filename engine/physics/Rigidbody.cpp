@@ -56,10 +56,18 @@ void Rigidbody::AddVelocityChange(const Vector3& dv) { pendingVelocityChange_ +=
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     const float m = mass > 0.f ? mass : 1e-4f;
     switch (mode) {
-        case ForceMode::Force: AddVelocityChange(force * (Time::fixedDeltaTime / m)); break;
-        case ForceMode::Acceleration: AddVelocityChange(force * Time::fixedDeltaTime); break;
-        case ForceMode::Impulse: AddVelocityChange(force / m); break;
-        case ForceMode::VelocityChange: AddVelocityChange(force); break;
+        case ForceMode::Force:
+            AddVelocityChange(force * (Time::fixedDeltaTime / m));
+            break;
+        case ForceMode::Acceleration:
+            AddVelocityChange(force * Time::fixedDeltaTime);
+            break;
+        case ForceMode::Impulse:
+            AddVelocityChange(force / m);
+            break;
+        case ForceMode::VelocityChange:
+            AddVelocityChange(force);
+            break;
     }
 }
 
@@ -68,18 +76,29 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
     // The turning part: r x J as a torque impulse (mass-free modes scale J by the mass).
     const float m = mass > 0.f ? mass : 1e-4f;
     Vector3 j = force;
-    if (mode == ForceMode::Force) j *= Time::fixedDeltaTime;
-    else if (mode == ForceMode::Acceleration) j *= Time::fixedDeltaTime * m;
-    else if (mode == ForceMode::VelocityChange) j *= m;
+    if (mode == ForceMode::Force)
+        j *= Time::fixedDeltaTime;
+    else if (mode == ForceMode::Acceleration)
+        j *= Time::fixedDeltaTime * m;
+    else if (mode == ForceMode::VelocityChange)
+        j *= m;
     pendingTorqueImpulse_ += glm::cross(worldPoint - position(), j);
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: pendingTorqueImpulse_ += torque * Time::fixedDeltaTime; break;
-        case ForceMode::Impulse: pendingTorqueImpulse_ += torque; break;
-        case ForceMode::Acceleration: pendingAngularChange_ += torque * Time::fixedDeltaTime; break;
-        case ForceMode::VelocityChange: pendingAngularChange_ += torque; break;
+        case ForceMode::Force:
+            pendingTorqueImpulse_ += torque * Time::fixedDeltaTime;
+            break;
+        case ForceMode::Impulse:
+            pendingTorqueImpulse_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            pendingAngularChange_ += torque * Time::fixedDeltaTime;
+            break;
+        case ForceMode::VelocityChange:
+            pendingAngularChange_ += torque;
+            break;
     }
 }
 

@@ -357,8 +357,8 @@ bool OpenFile(Store& s, const fs::path& file, ValueMap& loaded, std::string& war
         fs::path aside;
         std::string error;
         if (!MoveAside(file, aside, error)) {
-            warning = "Preference store " + where + " cannot be used (" + first.problem +
-                      ") nor moved aside (" + error + "); preferences are kept in memory only";
+            warning = "Preference store " + where + " cannot be used (" + first.problem + ") nor moved aside (" +
+                      error + "); preferences are kept in memory only";
             return false;
         }
         const Attempt fresh = TryOpen(file, *c, loaded);

@@ -62,8 +62,8 @@ Matrix4x4 TRS(const Vector3& position, const Vector3& eulerDegrees, const Vector
     return m;
 }
 
-void AddTriangle(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Color& color,
-                 const Vector2& uva, const Vector2& uvb, const Vector2& uvc) {
+void AddTriangle(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Color& color, const Vector2& uva,
+                 const Vector2& uvb, const Vector2& uvc) {
     const Vector3 n = glm::cross(b - a, c - a);
     const float len2 = glm::dot(n, n);
     if (len2 <= kDegenerate) return;
@@ -75,8 +75,8 @@ void AddTriangle(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, 
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
-void AddQuad(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
-             const Color& color, const Vector2& uva, const Vector2& uvb, const Vector2& uvc, const Vector2& uvd) {
+void AddQuad(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color,
+             const Vector2& uva, const Vector2& uvb, const Vector2& uvc, const Vector2& uvd) {
     const Vector3 n1 = glm::cross(b - a, c - a);
     const Vector3 n2 = glm::cross(c - a, d - a);
     const bool ok1 = glm::dot(n1, n1) > kDegenerate;
@@ -144,8 +144,7 @@ std::shared_ptr<Mesh> Frustum(float rBottom, float rTop, float height, int segme
         auto capUv = [](const Vector3& p, float r) {
             return r > 0.f ? Vector2(p.x / (2.f * r) + 0.5f, p.z / (2.f * r) + 0.5f) : Vector2(0.5f);
         };
-        if (rTop > 0.f)
-            AddTriangle(*mesh, {0, y1, 0}, u0, u1, color, {0.5f, 0.5f}, capUv(u0, rTop), capUv(u1, rTop));
+        if (rTop > 0.f) AddTriangle(*mesh, {0, y1, 0}, u0, u1, color, {0.5f, 0.5f}, capUv(u0, rTop), capUv(u1, rTop));
         if (rBottom > 0.f)
             AddTriangle(*mesh, {0, y0, 0}, b1, b0, color, {0.5f, 0.5f}, capUv(b1, rBottom), capUv(b0, rBottom));
     }
@@ -195,8 +194,8 @@ std::shared_ptr<Mesh> Sphere(float radius, int rings, int segments, const Color&
         for (int j = 0; j < segments; ++j) {
             const float u0 = static_cast<float>(j) / segments, u1 = static_cast<float>(j + 1) / segments;
             const float v0 = 1.f - static_cast<float>(i) / rings, v1 = 1.f - static_cast<float>(i + 1) / rings;
-            AddQuad(*mesh, point(i + 1, j + 1), point(i, j + 1), point(i, j), point(i + 1, j), color,
-                    {u1, v1}, {u1, v0}, {u0, v0}, {u0, v1});
+            AddQuad(*mesh, point(i + 1, j + 1), point(i, j + 1), point(i, j), point(i + 1, j), color, {u1, v1},
+                    {u1, v0}, {u0, v0}, {u0, v1});
         }
     }
     return Finished(mesh);
@@ -204,8 +203,8 @@ std::shared_ptr<Mesh> Sphere(float radius, int rings, int segments, const Color&
 
 std::shared_ptr<Mesh> Icosphere(float radius, int subdivisions, const Color& color) {
     const float t = (1.f + std::sqrt(5.f)) * 0.5f;
-    std::vector<Vector3> v{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vector3> v{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (auto& p : v) p = glm::normalize(p);
     struct Tri {
         Vector3 a, b, c;
@@ -341,9 +340,9 @@ void AppendStrip(Mesh& target, std::span<const Vector3> polyline, const StripOpt
             const Vector3 ca = glm::mix(pts[i], pts[i + 1], ta), cb = glm::mix(pts[i], pts[i + 1], tb);
             const Vector3 oa = glm::mix(offsets[i], offsets[i + 1], ta), ob = glm::mix(offsets[i], offsets[i + 1], tb);
             const float sa = travelled + ta * len, sb = travelled + tb * len;
-            const Color& col =
-                (o.period > 0.f && static_cast<long>(std::floor((sa + sb) * 0.5f / o.period)) % 2 == 1) ? o.colorB
-                                                                                                        : o.colorA;
+            const Color& col = (o.period > 0.f && static_cast<long>(std::floor((sa + sb) * 0.5f / o.period)) % 2 == 1)
+                                   ? o.colorB
+                                   : o.colorA;
             const Vector3 up(0.f, lift, 0.f);
             const Vector3 Ls = ca - oa, Rs = ca + oa, Le = cb - ob, Re = cb + ob;
             const float va = sa * o.uvPerMetre, vb = sb * o.uvPerMetre;

@@ -43,24 +43,23 @@ struct StripOptions {
     float height = 0.f;  // 0: a flat ribbon facing up; > 0: a raised kerb with sides and end caps
     Color colorA = Color::White();
     Color colorB = Color::White();
-    float period = 0.f;  // > 0: colours alternate every `period` metres along the line
+    float period = 0.f;      // > 0: colours alternate every `period` metres along the line
     float uvPerMetre = 0.f;  // v along the line; u runs 0..1 across
 };
 
 // Rotation from Euler angles in degrees, applied z, then x, then y (the engine's order).
 // A yaw of +90 turns +z into +x; a pitch of +90 turns +z into -y.
 Quaternion EulerRotation(const Vector3& eulerDegrees);
-Matrix4x4 TRS(const Vector3& position, const Vector3& eulerDegrees = Vector3(0.f),
-              const Vector3& scale = Vector3(1.f));
+Matrix4x4 TRS(const Vector3& position, const Vector3& eulerDegrees = Vector3(0.f), const Vector3& scale = Vector3(1.f));
 
 // Low level: faces with the normal taken from their winding. A quad's points go clockwise seen
 // from the front; a triangle that collapses to a line or a point is dropped.
 void AddTriangle(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Color& color,
                  const Vector2& uva = Vector2(0.f), const Vector2& uvb = Vector2(0.f),
                  const Vector2& uvc = Vector2(0.f));
-void AddQuad(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
-             const Color& color, const Vector2& uva = {0, 0}, const Vector2& uvb = {0, 1},
-             const Vector2& uvc = {1, 1}, const Vector2& uvd = {1, 0});
+void AddQuad(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color,
+             const Vector2& uva = {0, 0}, const Vector2& uvb = {0, 1}, const Vector2& uvc = {1, 1},
+             const Vector2& uvd = {1, 0});
 
 // Appends `part` moved by `m`, multiplying its vertex colours by `tint`. Mirroring transforms keep
 // faces front-facing. Returns the target for chaining.
@@ -72,8 +71,8 @@ std::shared_ptr<Mesh> Box(const Vector3& size, const BoxOptions& options);
 // Axis along y. A frustum narrows from rBottom to rTop; a zero radius closes to a point.
 std::shared_ptr<Mesh> Frustum(float rBottom, float rTop, float height, int segments,
                               const Color& color = Color::White(), bool caps = true);
-std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments,
-                               const Color& color = Color::White(), bool caps = true);
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, const Color& color = Color::White(),
+                               bool caps = true);
 std::shared_ptr<Mesh> Cone(float radius, float height, int segments, const Color& color = Color::White());
 // A thick washer (tyres, rims, rings): outer wall, inner wall facing the hole, flat ends.
 std::shared_ptr<Mesh> Tube(float innerRadius, float outerRadius, float height, int segments,

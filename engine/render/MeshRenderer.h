@@ -20,7 +20,10 @@ public:
     std::shared_ptr<Material> sharedMaterial;
     // This renderer's own copy of the material (made on first use), as players' engines do.
     Material* material();
-    void SetMaterial(std::shared_ptr<Material> m) { sharedMaterial = std::move(m); ownsCopy_ = false; }
+    void SetMaterial(std::shared_ptr<Material> m) {
+        sharedMaterial = std::move(m);
+        ownsCopy_ = false;
+    }
 
     static const std::vector<MeshRenderer*>& All();
     MeshFilter* filter();

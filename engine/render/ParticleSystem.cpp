@@ -108,7 +108,8 @@ void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0.f) return;
     // Age and move.
     const Vector3 gravity(0.f, -9.81f * gravityModifier, 0.f);
-    const Vector3 localGravity = simulationSpace == ParticleSpace::World ? gravity : transform()->InverseTransformDirection(gravity);
+    const Vector3 localGravity =
+        simulationSpace == ParticleSpace::World ? gravity : transform()->InverseTransformDirection(gravity);
     const float dragFactor = std::max(0.f, 1.f - drag * dt);
     for (auto& p : particles_) {
         p.age += dt;

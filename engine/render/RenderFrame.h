@@ -91,15 +91,25 @@ struct TrailPoint {
     Color color = Color::White();
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 // One element of the interface, in screen pixels from the bottom-left, drawn in list order.
 struct UiCommand {
     enum class Kind { Quad, Text } kind = Kind::Quad;
     RectF rect;
-    Vector2 pivot{0.5f, 0.5f};     // rotation centre, normalised in rect
-    float rotation = 0;            // degrees, counter-clockwise
+    Vector2 pivot{0.5f, 0.5f};  // rotation centre, normalised in rect
+    float rotation = 0;         // degrees, counter-clockwise
     Color color = Color::White();
     // Quads
     const Texture2D* texture = nullptr;  // null = plain colour
@@ -156,5 +166,8 @@ public:
     virtual ~RenderBackend() = default;
     virtual void Render(const RenderFrame& frame) = 0;
     // RGBA8 of the last rendered frame, row 0 at the top; empty when the back end cannot read back.
-    virtual std::vector<uint8_t> ReadPixels(int& width, int& height) { width = height = 0; return {}; }
+    virtual std::vector<uint8_t> ReadPixels(int& width, int& height) {
+        width = height = 0;
+        return {};
+    }
 };

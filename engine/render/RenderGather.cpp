@@ -95,8 +95,10 @@ void GatherTrails(RenderFrame& frame) {
         const int layer = tr->gameObject()->layer;
         TrailBatch batch{tr->material.get(), 0, 0, layer};
         auto flush = [&] {
-            if (batch.count >= 4) frame.trailBatches.push_back(batch);
-            else frame.trailPoints.resize(batch.first);
+            if (batch.count >= 4)
+                frame.trailBatches.push_back(batch);
+            else
+                frame.trailPoints.resize(batch.first);
         };
         bool open = false;
         for (const auto& p : pts) {

@@ -13,8 +13,11 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 
 }  // namespace
 
 Texture2D::Texture2D(int w, int h, std::string texName)
-    : name(std::move(texName)), width_(std::max(1, w)), height_(std::max(1, h)),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 255), id_(NextTextureId()) {}
+    : name(std::move(texName)),
+      width_(std::max(1, w)),
+      height_(std::max(1, h)),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 255),
+      id_(NextTextureId()) {}
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

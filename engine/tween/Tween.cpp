@@ -121,8 +121,10 @@ public:
         d.alive = false;
         --active_;
         // A callback of this tween may be running right now: keep its closures until the pass ends.
-        if (updating_) deferredFree_.push_back(slot);
-        else Recycle(slot);
+        if (updating_)
+            deferredFree_.push_back(slot);
+        else
+            Recycle(slot);
     }
 
     template <class Pred>
@@ -184,9 +186,12 @@ private:
         }
         const double cycle = d.loop == LoopType::PingPong ? 2.0 * d.duration : d.duration;
         bool finished;
-        if (d.duration <= 0.f) finished = true;
-        else if (d.loop == LoopType::Once) finished = p >= d.duration;
-        else finished = d.loops > 0 && p >= d.loops * cycle;
+        if (d.duration <= 0.f)
+            finished = true;
+        else if (d.loop == LoopType::Once)
+            finished = p >= d.duration;
+        else
+            finished = d.loops > 0 && p >= d.loops * cycle;
 
         if (finished) {
             Apply(d, 0.f, 0.f, d.loop == LoopType::PingPong ? 0 : 1);
@@ -233,11 +238,11 @@ private:
             case Kind::ShakeRotation:
                 d.qFrom = world ? tr->rotation() : tr->localRotation();
                 break;
-            default: break;
+            default:
+                break;
         }
         if (d.kind == Kind::ShakePosition || d.kind == Kind::ShakeRotation)
-            for (int i = 0; i < 3; ++i)
-                d.shakeCycles[i] = std::max(1.f, std::round(kShakeFrequency[i] * d.duration));
+            for (int i = 0; i < 3; ++i) d.shakeCycles[i] = std::max(1.f, std::round(kShakeFrequency[i] * d.duration));
     }
 
     // exact: -1 interpolate by e; 0 the start value; 1 the end value, bit for bit.
@@ -263,28 +268,37 @@ private:
                     d.onColor(Color(c.x, c.y, c.z, c.w));
                 }
                 return;
-            default: break;
+            default:
+                break;
         }
         Transform* tr = d.target->transform();
         switch (d.kind) {
             case Kind::Move: {
                 const Vector3 p(vec(3));
-                if (world) tr->SetPosition(p);
-                else tr->SetLocalPosition(p);
+                if (world)
+                    tr->SetPosition(p);
+                else
+                    tr->SetLocalPosition(p);
                 break;
             }
             case Kind::MoveAxis: {
                 Vector3 p = world ? tr->position() : tr->localPosition();
                 p[d.axis] = vec(1).x;
-                if (world) tr->SetPosition(p);
-                else tr->SetLocalPosition(p);
+                if (world)
+                    tr->SetPosition(p);
+                else
+                    tr->SetLocalPosition(p);
                 break;
             }
-            case Kind::Scale: tr->SetLocalScale(Vector3(vec(3))); break;
+            case Kind::Scale:
+                tr->SetLocalScale(Vector3(vec(3)));
+                break;
             case Kind::Rotate: {
                 const Quaternion q = exact == 1 ? d.qTo : exact == 0 ? d.qFrom : SlerpUnclamped(d.qFrom, d.qTo, e);
-                if (world) tr->SetRotation(q);
-                else tr->SetLocalRotation(q);
+                if (world)
+                    tr->SetRotation(q);
+                else
+                    tr->SetLocalRotation(q);
                 break;
             }
             case Kind::RotateAround: {
@@ -295,8 +309,10 @@ private:
             case Kind::ShakePosition: {
                 Vector3 p(d.from);
                 if (exact < 0) p += ShakeOffset(d, t, e);
-                if (world) tr->SetPosition(p);
-                else tr->SetLocalPosition(p);
+                if (world)
+                    tr->SetPosition(p);
+                else
+                    tr->SetLocalPosition(p);
                 break;
             }
             case Kind::ShakeRotation: {
@@ -305,11 +321,14 @@ private:
                     const Quaternion off = Quat::Euler(ShakeOffset(d, t, e));
                     q = world ? off * d.qFrom : d.qFrom * off;
                 }
-                if (world) tr->SetRotation(q);
-                else tr->SetLocalRotation(q);
+                if (world)
+                    tr->SetRotation(q);
+                else
+                    tr->SetLocalRotation(q);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -397,10 +416,15 @@ TweenHandle& TweenHandle::SetFrom(const Vector3& from) {
             case Kind::Move:
             case Kind::Scale:
             case Kind::Rotate:
-            case Kind::ValueVector: d->from = Vector4(from, 0.f); break;
+            case Kind::ValueVector:
+                d->from = Vector4(from, 0.f);
+                break;
             case Kind::MoveAxis:
-            case Kind::ValueFloat: d->from.x = from.x; break;
-            default: return *this;  // shakes and turns always start where the object is
+            case Kind::ValueFloat:
+                d->from.x = from.x;
+                break;
+            default:
+                return *this;  // shakes and turns always start where the object is
         }
         d->hasFrom = true;
     }
@@ -449,13 +473,21 @@ TweenHandle RotateTo(const char* op, GameObject* go, const Vector3& eulerTo, flo
 }
 }  // namespace
 
-TweenHandle Tween::Move(GameObject* go, const Vector3& to, float time) { return MoveOn("Move", go, to, time, Space::World); }
+TweenHandle Tween::Move(GameObject* go, const Vector3& to, float time) {
+    return MoveOn("Move", go, to, time, Space::World);
+}
 TweenHandle Tween::MoveLocal(GameObject* go, const Vector3& to, float time) {
     return MoveOn("MoveLocal", go, to, time, Space::Self);
 }
-TweenHandle Tween::MoveX(GameObject* go, float to, float time) { return MoveAxis("MoveX", go, 0, to, time, Space::World); }
-TweenHandle Tween::MoveY(GameObject* go, float to, float time) { return MoveAxis("MoveY", go, 1, to, time, Space::World); }
-TweenHandle Tween::MoveZ(GameObject* go, float to, float time) { return MoveAxis("MoveZ", go, 2, to, time, Space::World); }
+TweenHandle Tween::MoveX(GameObject* go, float to, float time) {
+    return MoveAxis("MoveX", go, 0, to, time, Space::World);
+}
+TweenHandle Tween::MoveY(GameObject* go, float to, float time) {
+    return MoveAxis("MoveY", go, 1, to, time, Space::World);
+}
+TweenHandle Tween::MoveZ(GameObject* go, float to, float time) {
+    return MoveAxis("MoveZ", go, 2, to, time, Space::World);
+}
 TweenHandle Tween::MoveLocalX(GameObject* go, float to, float time) {
     return MoveAxis("MoveLocalX", go, 0, to, time, Space::Self);
 }

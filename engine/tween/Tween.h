@@ -85,8 +85,7 @@ public:
     // ease shapes the decay; the oscillation itself is deterministic (no random numbers).
     static TweenHandle ShakePosition(GameObject* go, const Vector3& amount, float time, Space space = Space::Self);
     // Same, with `amount` in degrees per Euler axis.
-    static TweenHandle ShakeRotation(GameObject* go, const Vector3& amountEuler, float time,
-                                     Space space = Space::Self);
+    static TweenHandle ShakeRotation(GameObject* go, const Vector3& amountEuler, float time, Space space = Space::Self);
     // A value handed to `onUpdate` each frame; `go` owns the tween (it ends with the object and
     // counts toward CountOf). `go` may be null for a tween owned by nothing.
     static TweenHandle Value(GameObject* go, float from, float to, float time, std::function<void(float)> onUpdate);

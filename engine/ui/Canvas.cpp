@@ -38,7 +38,8 @@ void Canvas::Awake() {
     if (isRootCanvas()) {
         const float s = ComputeScaleFactor();
         scaleFactor = s;
-        rectTransform()->LayoutAsRoot(Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)), s > 0 ? s : 1.f);
+        rectTransform()->LayoutAsRoot(Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)),
+                                      s > 0 ? s : 1.f);
     }
 }
 

@@ -11,8 +11,10 @@ float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const 
     const float rw = std::max(1.f, referenceResolution.x), rh = std::max(1.f, referenceResolution.y);
     const float kx = std::max(1, screenWidth) / rw, ky = std::max(1, screenHeight) / rh;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(kx, ky);
-        case ScreenMatchMode::Shrink: return std::max(kx, ky);
+        case ScreenMatchMode::Expand:
+            return std::min(kx, ky);
+        case ScreenMatchMode::Shrink:
+            return std::max(kx, ky);
         case ScreenMatchMode::MatchWidthOrHeight:
         default: {
             // Blending the logarithms keeps a half-way match symmetric for wide and tall screens.

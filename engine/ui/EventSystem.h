@@ -18,8 +18,8 @@ struct PointerEventData {
     Vector2 position{0.f};
     Vector2 delta{0.f};  // since the last frame
     Vector2 pressPosition{0.f};
-    GameObject* pointerPress = nullptr;   // what got the down
-    GameObject* pointerEnter = nullptr;   // what the pointer is over
+    GameObject* pointerPress = nullptr;  // what got the down
+    GameObject* pointerEnter = nullptr;  // what the pointer is over
     bool dragging = false;
 };
 

@@ -46,7 +46,8 @@ void GridLayoutGroup::Arrange(RectTransform& self, Vector2 size) {
         usedRows = std::clamp(rows, 1, count);
         usedCols = std::clamp(cols, 1, CeilDiv(count, perLine));
     }
-    const Vector2 required(usedCols * cell.x + (usedCols - 1) * spacing.x, usedRows * cell.y + (usedRows - 1) * spacing.y);
+    const Vector2 required(usedCols * cell.x + (usedCols - 1) * spacing.x,
+                           usedRows * cell.y + (usedRows - 1) * spacing.y);
     const int a = static_cast<int>(childAlignment);
     const float alignX = (a % 3) * 0.5f;  // left, centre, right
     const float alignY = (a / 3) * 0.5f;  // upper, middle, lower

@@ -14,7 +14,8 @@ bool Image::Describe(UiCommand& cmd, float) const {
         if (cmd.fillAmount <= 0.f) return false;
     }
     if (preserveAspect && sprite && sprite->height() > 0 && spriteRect.height != 0.f && cmd.rect.height > 0.f) {
-        const float aspect = (sprite->width() * std::abs(spriteRect.width)) / (sprite->height() * std::abs(spriteRect.height));
+        const float aspect =
+            (sprite->width() * std::abs(spriteRect.width)) / (sprite->height() * std::abs(spriteRect.height));
         RectF& r = cmd.rect;
         if (r.width / r.height > aspect) {
             const float w = r.height * aspect;

@@ -9,7 +9,7 @@ class Image : public Graphic {
 public:
     enum class Type { Simple, Filled };
 
-    std::shared_ptr<Texture2D> sprite;   // null draws the plain colour
+    std::shared_ptr<Texture2D> sprite;     // null draws the plain colour
     RectF spriteRect{0.f, 0.f, 1.f, 1.f};  // the part of the texture used, normalised
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

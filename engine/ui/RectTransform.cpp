@@ -33,9 +33,11 @@ void RectTransform::Link(UIBehaviour* b, bool attach) {
     auto set = [&](auto*& slot, auto* value) {
         if (!value) return;
         if (attach) {
-            if (!slot) slot = value;
+            if (!slot)
+                slot = value;
             else if (slot != value && gameObject())
-                Debug::LogWarning("'" + gameObject()->name + "' already has an interface component of that kind; the second one is ignored");
+                Debug::LogWarning("'" + gameObject()->name +
+                                  "' already has an interface component of that kind; the second one is ignored");
         } else if (slot == value) {
             slot = nullptr;
         }
@@ -104,8 +106,10 @@ void RectTransform::Sync(Vector2 reference) {
     const Vector3 lp = t->localPosition();
     const Vector2 current(lp.x, lp.y);
     Vector2 target = current;
-    if (!synced_) target = current + reference;  // the local position so far was the anchored one
-    else if (current == lastLocal_ && reference != lastReference_) target = current + reference - lastReference_;
+    if (!synced_)
+        target = current + reference;  // the local position so far was the anchored one
+    else if (current == lastLocal_ && reference != lastReference_)
+        target = current + reference - lastReference_;
     if (target != current) t->SetLocalPosition(Vector3(target, lp.z));
     lastLocal_ = target;
     lastReference_ = reference;

@@ -33,7 +33,7 @@ public:
 
     Vector2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
     Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};      // fraction of the own rectangle
+    Vector2 pivot{0.5f, 0.5f};        // fraction of the own rectangle
     Vector2 sizeDelta{100.f, 100.f};  // size minus the anchors' span
 
     Vector2 anchoredPosition();

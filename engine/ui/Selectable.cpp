@@ -38,10 +38,18 @@ void Selectable::ApplyTransition(bool groupsAllowInteraction) {
     }
     Color c = colors.normalColor;
     switch (CurrentState()) {
-        case State::Normal: c = colors.normalColor; break;
-        case State::Highlighted: c = colors.highlightedColor; break;
-        case State::Pressed: c = colors.pressedColor; break;
-        case State::Disabled: c = colors.disabledColor; break;
+        case State::Normal:
+            c = colors.normalColor;
+            break;
+        case State::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            c = colors.pressedColor;
+            break;
+        case State::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     const float m = colors.colorMultiplier;
     target->stateTint = Color(c.r * m, c.g * m, c.b * m, c.a * m);

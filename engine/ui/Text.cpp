@@ -36,8 +36,10 @@ int Text::BestFitSize(Vector2 rectSize) const {
     if (!fits(lo)) return lo;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid - 1;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }

@@ -97,7 +97,8 @@ void UiSystem::Build(std::vector<UiCommand>* out) {
         for (std::size_t j = i; j > 0 && roots_[j - 1]->sortingOrder > roots_[j]->sortingOrder; --j)
             std::swap(roots_[j - 1], roots_[j]);
 
-    const Vector2 screen(static_cast<float>(std::max(1, Screen::width)), static_cast<float>(std::max(1, Screen::height)));
+    const Vector2 screen(static_cast<float>(std::max(1, Screen::width)),
+                         static_cast<float>(std::max(1, Screen::height)));
     for (Canvas* c : roots_) {
         RectTransform* rt = c->rectTransform();
         if (!rt) continue;
@@ -254,12 +255,19 @@ void UiSystem::ProcessEvents() {
             const bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
             const bool known = FindPointer(t.fingerId, false) != nullptr;
             inputs_[n++] = {t.fingerId, t.position, t.phase == TouchPhase::Began || (ending && !known),
-                            ending, !ending, t.phase == TouchPhase::Canceled, nullptr, nullptr};
+                            ending,     !ending,    t.phase == TouchPhase::Canceled,
+                            nullptr,    nullptr};
         }
     } else {
         const Vector3 mp = Input::mousePosition();
-        inputs_[n++] = {kPrimaryPointer, Vector2(mp.x, mp.y), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
-                        Input::GetMouseButton(0), false, nullptr, nullptr};
+        inputs_[n++] = {kPrimaryPointer,
+                        Vector2(mp.x, mp.y),
+                        Input::GetMouseButtonDown(0),
+                        Input::GetMouseButtonUp(0),
+                        Input::GetMouseButton(0),
+                        false,
+                        nullptr,
+                        nullptr};
     }
     for (std::size_t i = 0; i < n; ++i) {
         inputs_[i].hit = Raycast(inputs_[i].position);

@@ -62,7 +62,8 @@ private:
         GameObject* handler;  // the object that takes its events
     };
 
-    void Visit(RectTransform& rt, float alpha, bool interactable, bool blocks, bool receives, std::vector<UiCommand>* out);
+    void Visit(RectTransform& rt, float alpha, bool interactable, bool blocks, bool receives,
+               std::vector<UiCommand>* out);
     void Emit(RectTransform& rt, Graphic& g, const Matrix4x4& m, float alpha, std::vector<UiCommand>& out);
     GameObject* Raycast(Vector2 p) const;
     Pointer* FindPointer(int id, bool create);

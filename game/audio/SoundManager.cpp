@@ -58,8 +58,10 @@ void SoundManager::init_SoundManager() {
     isGamePlayScene = IsGamePlayScene(SceneManager::GetActiveScene().name);
     if (!musicAudio) return;
     // The same loop already playing goes on untouched, so a stage reload does not restart it.
-    if (isGamePlayScene) PlayMusicSpeedX(ThemeManager::currentTheme);
-    else pauseMusic();
+    if (isGamePlayScene)
+        PlayMusicSpeedX(ThemeManager::currentTheme);
+    else
+        pauseMusic();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,7 +19,8 @@ Vector3 SlerpDirection(const Vector3& a, const Vector3& b, float t) {
         dir = na;
     } else {
         Vector3 axis = glm::cross(na, nb);
-        if (glm::length(axis) < 1e-6f) axis = std::fabs(na.y) < 0.9f ? glm::cross(na, Vec3::up) : glm::cross(na, Vec3::right);
+        if (glm::length(axis) < 1e-6f)
+            axis = std::fabs(na.y) < 0.9f ? glm::cross(na, Vec3::up) : glm::cross(na, Vec3::right);
         dir = glm::angleAxis(angle * t, glm::normalize(axis)) * na;
     }
     return dir * Mathf::LerpUnclamped(la, lb, t);
@@ -38,7 +39,8 @@ void AutoCam::FollowTarget(float deltaTime) {
         const Vector3 v = body ? body->velocity() : Vector3(0.f);
         if (glm::length(v) > m_TargetVelocityLowerLimit) targetForward = glm::normalize(v);
         targetUp = Vec3::up;
-        m_CurrentTurnAmount = Mathf::SmoothDamp(m_CurrentTurnAmount, 1.f, m_TurnSpeedVelocityChange, m_SmoothTurnTime, deltaTime);
+        m_CurrentTurnAmount =
+            Mathf::SmoothDamp(m_CurrentTurnAmount, 1.f, m_TurnSpeedVelocityChange, m_SmoothTurnTime, deltaTime);
     } else {
         const float flatAngle = std::atan2(targetForward.x, targetForward.z) * Mathf::Rad2Deg;
         if (m_SpinTurnLimit > 0.f) {
@@ -46,7 +48,8 @@ void AutoCam::FollowTarget(float deltaTime) {
             const float desired = Mathf::InverseLerp(m_SpinTurnLimit, m_SpinTurnLimit * 0.75f, spinSpeed);
             // Slowing down is quick, picking up again slow.
             const float reactTime = m_CurrentTurnAmount > desired ? 0.1f : 1.f;
-            m_CurrentTurnAmount = Mathf::SmoothDamp(m_CurrentTurnAmount, desired, m_TurnSpeedVelocityChange, reactTime, deltaTime);
+            m_CurrentTurnAmount =
+                Mathf::SmoothDamp(m_CurrentTurnAmount, desired, m_TurnSpeedVelocityChange, reactTime, deltaTime);
         } else {
             m_CurrentTurnAmount = 1.f;
         }

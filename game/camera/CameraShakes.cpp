@@ -6,8 +6,10 @@
 
 namespace {
 void SetCompletion(TweenHandle& h, Object* owner, std::function<void()> fn) {
-    if (owner) h.SetOnComplete(owner, std::move(fn));
-    else h.SetOnComplete(std::move(fn));
+    if (owner)
+        h.SetOnComplete(owner, std::move(fn));
+    else
+        h.SetOnComplete(std::move(fn));
 }
 }  // namespace
 
@@ -27,7 +29,8 @@ TweenHandle CameraShakes::CrashShake() {
 TweenHandle CameraShakes::WheelieShake(Object* owner, std::function<void()> onComplete) {
     GameObject* cam = MainCamera();
     if (!cam) return {};
-    TweenHandle h = Tween::ShakeRotation(cam, {0.25f, 1.f, 3.f}, 0.35f, Space::Self).SetEase(Ease::Linear).SetDelay(0.5f);
+    TweenHandle h =
+        Tween::ShakeRotation(cam, {0.25f, 1.f, 3.f}, 0.35f, Space::Self).SetEase(Ease::Linear).SetDelay(0.5f);
     SetCompletion(h, owner, std::move(onComplete));
     return h;
 }
@@ -42,6 +45,7 @@ TweenHandle CameraShakes::GateShake(Object* owner, std::function<void()> onCompl
     GameObject* cam = MainCamera();
     if (!cam || Tween::IsTweening(cam)) return {};
     TweenHandle h = Tween::ShakeRotation(cam, {2.25f, 0.15f, 2.25f}, 0.5f, Space::Self).SetEase(Ease::InBack);
-    SetCompletion(h, owner, onComplete ? std::move(onComplete) : std::function<void()>(&CameraValues::RestoreMainCamera));
+    SetCompletion(h, owner,
+                  onComplete ? std::move(onComplete) : std::function<void()>(&CameraValues::RestoreMainCamera));
     return h;
 }

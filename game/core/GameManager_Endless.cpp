@@ -28,7 +28,9 @@ void SetText(const Ref<Text>& t, std::string value) {
 void SetScoreText(int score) {
     if (auto* d = GamePlayScreenButtons::instance.get(); d && d->ScoreText) d->ScoreText->text = std::to_string(score);
 }
-std::string MultiplierText(int multiplier) { return std::to_string(UpgradeScore_Manager::stage_Index) + " X " + std::to_string(multiplier); }
+std::string MultiplierText(int multiplier) {
+    return std::to_string(UpgradeScore_Manager::stage_Index) + " X " + std::to_string(multiplier);
+}
 }  // namespace
 
 void GameManager_Endless::OnAwake() {
@@ -93,7 +95,8 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
     if (car && count == 3) {
         Debug::Log(" WHEELIE");
         car->perfectDriftCount = 0;
-        if (!cameraMove && CarController::car) cameraMove = CarController::car->GetComponentInChildren<CameraMove>(true);
+        if (!cameraMove && CarController::car)
+            cameraMove = CarController::car->GetComponentInChildren<CameraMove>(true);
         if (cameraMove) cameraMove->DoWheelie();
     }
 }
@@ -118,7 +121,9 @@ void GameManager_Endless::DeActiveSelf(Transform* target) {
     if (target) target->gameObject()->SetActive(false);
 }
 
-void GameManager_Endless::UpdateScoreMultiplier(int multiplier) { SetText(scoreMultiplier_Text, MultiplierText(multiplier)); }
+void GameManager_Endless::UpdateScoreMultiplier(int multiplier) {
+    SetText(scoreMultiplier_Text, MultiplierText(multiplier));
+}
 
 void GameManager_Endless::SaveHighscore() {
     if (GameStatistics::endlessHighestScore >= perfectDriftScore) return;

@@ -7,7 +7,8 @@
 
 std::array<int, ConstantVariables::totalLevels_Constant> LevelStatusManager::levelUnlockStatus{};
 
-void LevelStatusManager::ParseInto(std::string_view text, std::array<int, ConstantVariables::totalLevels_Constant>& out) {
+void LevelStatusManager::ParseInto(std::string_view text,
+                                   std::array<int, ConstantVariables::totalLevels_Constant>& out) {
     out.fill(0);
     std::size_t level = 0;
     while (level < out.size()) {

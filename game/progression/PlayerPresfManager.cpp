@@ -17,9 +17,11 @@ void PlayerPresfManager::Init(int numberOfPlayers) {
     selectedPlayerNum = PlayerPrefs::GetInt(selectedPlayer, 1);
     consecutiveDay = PlayerPrefs::GetInt("consecutiveDay", 1);
     playersStatsValue.assign(static_cast<std::size_t>(std::max(0, numberOfPlayers)) + 1, 0);
-    if (numberOfPlayers >= 1) playersStatsValue[1] = PlayerPrefs::GetInt(StatsKey(1), PlayerStatsEnum::displayedUnlockedAlert);
+    if (numberOfPlayers >= 1)
+        playersStatsValue[1] = PlayerPrefs::GetInt(StatsKey(1), PlayerStatsEnum::displayedUnlockedAlert);
     receivedRewardDayNum = PlayerPrefs::GetInt("receivedRewardDayNum", 0);
-    for (int n = 2; n <= numberOfPlayers; ++n) playersStatsValue[n] = PlayerPrefs::GetInt(StatsKey(n), PlayerStatsEnum::locked);
+    for (int n = 2; n <= numberOfPlayers; ++n)
+        playersStatsValue[n] = PlayerPrefs::GetInt(StatsKey(n), PlayerStatsEnum::locked);
 }
 
 int PlayerPresfManager::Prefs_Selected_Player_Num() { return PlayerPrefs::GetInt(selectedPlayer, 1); }
@@ -36,7 +38,8 @@ void PlayerPresfManager::Prefs_SetPlayerStats(int i, int stats) {
         return;
     }
     PlayerPrefs::SetInt(StatsKey(i), stats);
-    if (static_cast<std::size_t>(i) < playersStatsValue.size()) playersStatsValue[i] = PlayerPrefs::GetInt(StatsKey(i), stats);
+    if (static_cast<std::size_t>(i) < playersStatsValue.size())
+        playersStatsValue[i] = PlayerPrefs::GetInt(StatsKey(i), stats);
 }
 
 void PlayerPresfManager::ResetStatics() {

@@ -22,7 +22,8 @@ void EnvironmentHandler::changeTheme(int cTheme, int pTheme) {
     cTheme = std::max(cTheme, 0);
 
     if (Component* flicker = flashLight.get()) {
-        const bool flickers = cTheme < static_cast<int>(flashLightEnabled.size()) && flashLightEnabled[static_cast<std::size_t>(cTheme)];
+        const bool flickers =
+            cTheme < static_cast<int>(flashLightEnabled.size()) && flashLightEnabled[static_cast<std::size_t>(cTheme)];
         flicker->SetEnabled(flickers);
     }
     if (blockMaterial)

@@ -89,7 +89,8 @@ void ThemeManager::changePartical() { changePartical(currentTheme - 1, 0.f); }
 
 void ThemeManager::changePartical(int previousTheme, float switchOffDelay) {
     // Theme 0's group is never switched off: it stays on under the higher themes.
-    if (previousTheme > 0 && previousTheme < ThemeCount()) StartCoroutine(SwitchOffParticles(previousTheme, switchOffDelay));
+    if (previousTheme > 0 && previousTheme < ThemeCount())
+        StartCoroutine(SwitchOffParticles(previousTheme, switchOffDelay));
     if (currentTheme >= 0 && currentTheme < ThemeCount())
         playerParticalEffects[static_cast<std::size_t>(currentTheme)].SetActive(true);
 }

@@ -11,10 +11,10 @@ class GameObject;
 // moved from corner to corner.
 class ENV_Upgrade_Manager : public Component {
 public:
-    std::vector<Prefab> ENV_Upgrade_Array;           // one look per bought upgrade
-    static int current_ENV_Upgrade_Index;            // written by the environment shop
+    std::vector<Prefab> ENV_Upgrade_Array;              // one look per bought upgrade
+    static int current_ENV_Upgrade_Index;               // written by the environment shop
     std::vector<Ref<GameObject>> ENV_GameObject_Array;  // the ring
-    int currentENVGameObject_Index = 0;              // next ring slot
+    int currentENVGameObject_Index = 0;                 // next ring slot
 
     // Makes the ring: arrayLength inactive copies of the current upgrade's look.
     void fillENV_GameObject_Array(int arrayLength);

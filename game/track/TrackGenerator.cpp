@@ -36,17 +36,8 @@ float TurnSign(const Vector3& curr, const Vector3& next) { return glm::cross(cur
 }  // namespace
 
 TrackGenerator::TrackGenerator()
-    : sets_Array{{0},
-                 {1, 1, 2, 2},
-                 {3, 3, 4, 4},
-                 {5, 5, 6, 6},
-                 {7},
-                 {8, 8, 9, 9},
-                 {10},
-                 {11, 11, 12, 12},
-                 {13, 13, 14, 14},
-                 {15, 15, 16, 16},
-                 {17}} {}
+    : sets_Array{{0},  {1, 1, 2, 2},     {3, 3, 4, 4},     {5, 5, 6, 6},     {7}, {8, 8, 9, 9},
+                 {10}, {11, 11, 12, 12}, {13, 13, 14, 14}, {15, 15, 16, 16}, {17}} {}
 
 void TrackGenerator::Awake() {
     CarController::track = this;
@@ -58,8 +49,7 @@ void TrackGenerator::Awake() {
 void TrackGenerator::FindCompanions() {
     if (!buildingBlocksManager) buildingBlocksManager = GetComponent<BuildingBlocksManager>();
     if (!envUpgradeManager) envUpgradeManager = GetComponent<ENV_Upgrade_Manager>();
-    if (buildingBlocksManager)
-        buildingBlocksManager->leftCornerArrayLength = static_cast<int>(leftCornerArray.size());
+    if (buildingBlocksManager) buildingBlocksManager->leftCornerArrayLength = static_cast<int>(leftCornerArray.size());
 }
 
 void TrackGenerator::Start() {
@@ -135,7 +125,8 @@ void TrackGenerator::GenerateNextRow(const Vector3& curr, const Vector3& next) {
     if (turn != 0.f) {
         GameObject* corner = MakeCorner(row);
         auto* holder = corner->GetComponent<StraightLanePrefabHolder>();
-        if (corner->CompareTag("DroppingLaneCorner") && holder && holder->droppingLane) droppingLane = &holder->droppingLane;
+        if (corner->CompareTag("DroppingLaneCorner") && holder && holder->droppingLane)
+            droppingLane = &holder->droppingLane;
     }
     const int length = Random::Range(minRowLength, maxRowLength);
     const int tileCount = LayingMissionEnd() ? kMissionLastRowTiles : length;

@@ -20,23 +20,23 @@ public:
     int rowsToSpawn = 5;
     bool isLastRowOfMission = false;
     float tileSize = 10.5f;
-    int minRowLength = 3;  // inclusive
-    int maxRowLength = 7;  // exclusive
+    int minRowLength = 3;               // inclusive
+    int maxRowLength = 7;               // exclusive
     std::vector<Prefab> straightArray;  // a straight look per upgrade stage
     Prefab defaultStraight;
-    Prefab leftCorner;                  // the corner style in use
+    Prefab leftCorner;                    // the corner style in use
     std::vector<Prefab> leftCornerArray;  // indexed by corner style
-    std::deque<Row> rows;               // oldest first
+    std::deque<Row> rows;                 // oldest first
     std::vector<Ref<GameObject>> straightPool;
     Prefab finishTrigger;
-    Vector3 currentPos{0.f};            // where the next corner cell goes
+    Vector3 currentPos{0.f};  // where the next corner cell goes
     bool Initial_Corner_Checker = false;
     bool right = false;
     Ref<BuildingBlocksManager> buildingBlocksManager;
     Ref<ENV_Upgrade_Manager> envUpgradeManager;
-    std::vector<Prefab> sets;                 // building sets
+    std::vector<Prefab> sets;                  // building sets
     std::vector<std::vector<int>> sets_Array;  // set numbers per (stage - 1) mod 11
-    int lastDirectionArray[2] = {0, 0};       // the last two turn signs, older first
+    int lastDirectionArray[2] = {0, 0};        // the last two turn signs, older first
 
     TrackGenerator();
     void Awake() override;

@@ -16,7 +16,10 @@ struct ChallengeCount {
 template <class Values = MissionValueHolder>
 ChallengeCount CountOf(const Values& v) {
     ChallengeCount c;
-    if constexpr (requires { v.coneHitScore; v.TotalCones; }) {
+    if constexpr (requires {
+                      v.coneHitScore;
+                      v.TotalCones;
+                  }) {
         c.hit = static_cast<int>(v.coneHitScore);
         c.total = static_cast<int>(v.TotalCones);
     }
@@ -29,7 +32,8 @@ void FinishScreenUpdateScore::Start() {
     const ChallengeCount count = values ? CountOf(*values) : ChallengeCount{};
     if (total_Objects) total_Objects->text.clear();
     if (hitted_Objects)
-        hitted_Objects->text = "     Objects Hit count " + std::to_string(count.hit) + "/" + std::to_string(count.total);
+        hitted_Objects->text =
+            "     Objects Hit count " + std::to_string(count.hit) + "/" + std::to_string(count.total);
     missed_Objects = count.total - count.hit;
     if (missed_objects)
         missed_objects->text = "to complete Challenge hit \n" + std::to_string(missed_Objects) + " Objects More";

@@ -93,9 +93,12 @@ SceneType RunSceneType() {
 }
 const char* SceneTypeName(SceneType t) {
     switch (t) {
-        case SceneType::Endless: return "Endless";
-        case SceneType::Mission: return "Mission";
-        case SceneType::Tutorial: return "Tutorial";
+        case SceneType::Endless:
+            return "Endless";
+        case SceneType::Mission:
+            return "Mission";
+        case SceneType::Tutorial:
+            return "Tutorial";
     }
     return "Endless";
 }
@@ -287,7 +290,8 @@ void GamePlayScreenButtons::WatchVideo() {
             Show(WatchVideoAlertMain, true);
             Show(GameCrashWindow, false);
             break;
-        case SceneType::Tutorial: break;
+        case SceneType::Tutorial:
+            break;
     }
 }
 

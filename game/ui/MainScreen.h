@@ -2,6 +2,6 @@
 
 // Flags of the main screen that outlive it.
 struct MainScreen {
-    static bool isHelpShowOnce;        // the in-run help has been completed once
-    static bool IsStartFromMainScreen; // the current run was started from the main screen
+    static bool isHelpShowOnce;         // the in-run help has been completed once
+    static bool IsStartFromMainScreen;  // the current run was started from the main screen
 };

@@ -167,8 +167,10 @@ void CarController::OnRoadBlockerEnter(Collider& other) {
     other.isTrigger = false;
     Rigidbody* rb = cone->AddComponent<Rigidbody>();
     // The cone that cost the last life stays where it is, under the thrown car.
-    if (!no_LifeDead) KickCone(cone);
-    else rb->useGravity = false;
+    if (!no_LifeDead)
+        KickCone(cone);
+    else
+        rb->useGravity = false;
     MissionScore("Perfect Drift");
     ActivateHitEffect();
 }

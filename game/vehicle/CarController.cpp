@@ -35,9 +35,9 @@ bool CarController::isContinue = false;
 Event<> CarController::OnContinueAfterRewarded;
 
 namespace {
-constexpr float kWheelTurnSpeed = 270.f;  // degrees per second of scaled time
-constexpr float kHoldTime = 0.1f;         // a shorter press is a tap
-constexpr float kDriftStartHeight = 0.7f; // of the screen, from the bottom
+constexpr float kWheelTurnSpeed = 270.f;   // degrees per second of scaled time
+constexpr float kHoldTime = 0.1f;          // a shorter press is a tap
+constexpr float kDriftStartHeight = 0.7f;  // of the screen, from the bottom
 
 struct IntHeading {
     int x, z;
@@ -134,7 +134,8 @@ void CarController::MakeModel() {
             if (auto* holder = ref->gameObject()->GetComponent<ArrayHolder>(); holder && ThemeManager::themeManager)
                 ThemeManager::themeManager->playerParticalEffects = holder->particleArray;
         if (Transform* burst = tails->FindDeep("WheelieParticle"))
-            if (auto* move = model->GetComponentInChildren<CameraMove>(true)) move->wheelieParticle = burst->gameObject();
+            if (auto* move = model->GetComponentInChildren<CameraMove>(true))
+                move->wheelieParticle = burst->gameObject();
     }
     if (ThemeManager* themes = ThemeManager::themeManager.get()) themes->changePartical();
 }
@@ -382,8 +383,10 @@ Routine CarController::SetTimeScale() {
 void CarController::TurnTowardTargets() {
     const float dt = Time::deltaTime;
     trans->SetRotation(Quat::RotateTowards(trans->rotation(), targetBodyRotation, carRotationSpeed * dt));
-    if (Transform* fr = FRWheel.get()) fr->SetRotation(Quat::RotateTowards(fr->rotation(), targetFRRotation, kWheelTurnSpeed * dt));
-    if (Transform* fl = FLWheel.get()) fl->SetRotation(Quat::RotateTowards(fl->rotation(), targetFLRotation, kWheelTurnSpeed * dt));
+    if (Transform* fr = FRWheel.get())
+        fr->SetRotation(Quat::RotateTowards(fr->rotation(), targetFRRotation, kWheelTurnSpeed * dt));
+    if (Transform* fl = FLWheel.get())
+        fl->SetRotation(Quat::RotateTowards(fl->rotation(), targetFLRotation, kWheelTurnSpeed * dt));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,9 +23,9 @@ enum class CarState { MoveForward = 0, Drifting = 1, none = 2, continueDrift = 3
 class CarController : public Component {
 public:
     static Ref<CarController> instance;
-    static Ref<GameObject> car;         // the model made at start
-    static Ref<TrackManager> track;     // set by the track generator
-    static int direction;               // +1 right, -1 left
+    static Ref<GameObject> car;      // the model made at start
+    static Ref<TrackManager> track;  // set by the track generator
+    static int direction;            // +1 right, -1 left
 
     // Motion.
     Ref<Transform> trans;

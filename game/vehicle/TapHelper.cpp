@@ -123,9 +123,12 @@ Routine TapHelper::BlinkEffect(Ref<Transform> _trans, int prevFlag) {
     for (int i = 0;; ++i) {
         if (!_trans) co_return;
         if (text) {
-            if (holdFlag == 1) text->text = kHoldText;
-            else if (holdFlag == 2) text->text = kKeepText;
-            else if (holdFlag == -1) text->text = kReleaseText;
+            if (holdFlag == 1)
+                text->text = kHoldText;
+            else if (holdFlag == 2)
+                text->text = kKeepText;
+            else if (holdFlag == -1)
+                text->text = kReleaseText;
         }
         Show(_trans, i % 4 != 0);
         if (holdFlag != prevFlag) {

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr std::array<int, FontCache::kTierCount> kTiers = {12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160};
+constexpr std::array<int, FontCache::kTierCount> kTiers = {12, 16, 20, 24, 28,  32,  40, 48,
+                                                           56, 64, 80, 96, 112, 128, 160};
 constexpr int kFirstAtlasSize = 1024;
 constexpr int kMaxAtlasSize = 2048;
 constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a neighbour
@@ -27,7 +28,8 @@ std::string FindFontFile(const char* pattern) {
     FcResult result = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
         FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
@@ -58,8 +60,10 @@ struct FontCache::Face {
         const FT_UInt index = FT_Get_Char_Index(face, cp);
         float v = 0.f;
         if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &adv) == 0) v = static_cast<float>(adv) / face->units_per_EM;
-        if (cp < 128) asciiAdvance[cp] = v;
-        else otherAdvance.emplace(cp, v);
+        if (cp < 128)
+            asciiAdvance[cp] = v;
+        else
+            otherAdvance.emplace(cp, v);
         return v;
     }
 };
@@ -98,7 +102,8 @@ FontCache::Face* FontCache::FaceFor(bool bold) {
         return nullptr;
     }
     // Our own choice first, then whatever sans face the system prefers.
-    const char* patterns[] = {bold ? "DejaVu Sans:bold" : "DejaVu Sans", bold ? "sans-serif:bold" : "sans-serif", "sans"};
+    const char* patterns[] = {bold ? "DejaVu Sans:bold" : "DejaVu Sans", bold ? "sans-serif:bold" : "sans-serif",
+                              "sans"};
     for (const char* pattern : patterns) {
         const std::string file = FindFontFile(pattern);
         if (file.empty()) continue;
@@ -212,7 +217,8 @@ const GlyphBitmap* FontCache::Glyph(uint32_t cp, int tier, bool bold) {
                 atlasSize_ = oldSize * 2;
                 atlas_.assign(static_cast<std::size_t>(atlasSize_) * atlasSize_, 0);
                 for (int row = 0; row < oldSize; ++row)
-                    std::copy_n(&old[static_cast<std::size_t>(row) * oldSize], oldSize, &atlas_[static_cast<std::size_t>(row) * atlasSize_]);
+                    std::copy_n(&old[static_cast<std::size_t>(row) * oldSize], oldSize,
+                                &atlas_[static_cast<std::size_t>(row) * atlasSize_]);
                 dirtyBegin_ = 0;
                 dirtyEnd_ = atlasSize_;
             } else {

@@ -158,8 +158,10 @@ struct GlRenderer::Impl {
     void BindLightsForLayer(int layer);
     void BindMaterial(const Material& m, const EnvironmentData& env);
     void SetFog(const Uniforms& u, const EnvironmentData& env, bool receive, bool additive);
-    void CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass, bool fromOpaqueList);
-    void DrawKeys(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& transparent, const EnvironmentData& env, bool transparentPass);
+    void CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass,
+                      bool fromOpaqueList);
+    void DrawKeys(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& transparent,
+                  const EnvironmentData& env, bool transparentPass);
     void DrawSprites(const RenderFrame& f, const CameraView& cam, bool trails);
     void DrawUi(const RenderFrame& f);
     void UploadAtlas();
@@ -168,7 +170,8 @@ struct GlRenderer::Impl {
 bool GlRenderer::Impl::Init() {
     gles = !epoxy_is_desktop_gl();
     meshProgram = glshaders::Build(glshaders::kMeshVertex, glshaders::kMeshFragment, gles, error);
-    if (meshProgram) spriteProgram = glshaders::Build(glshaders::kSpriteVertex, glshaders::kSpriteFragment, gles, error);
+    if (meshProgram)
+        spriteProgram = glshaders::Build(glshaders::kSpriteVertex, glshaders::kSpriteFragment, gles, error);
     if (spriteProgram) uiProgram = glshaders::Build(glshaders::kUiVertex, glshaders::kUiFragment, gles, error);
     if (!uiProgram) {
         Debug::LogError("the renderer's shaders failed: " + error);
@@ -199,24 +202,30 @@ bool GlRenderer::Impl::Init() {
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiBuffer);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, kind)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, kind)));
     glBindVertexArray(0);
 
     glGenTextures(1, &atlasTexture);
@@ -279,7 +288,8 @@ GpuMesh* GlRenderer::Impl::MeshFor(const Mesh& m) {
     if (g.version != m.Version()) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                     GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.empty() ? nullptr : m.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
@@ -299,11 +309,13 @@ GLuint GlRenderer::Impl::TextureFor(const Texture2D* t) {
     glBindTexture(GL_TEXTURE_2D, g.texture);
     if (g.version != t->Version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->Pixels().data());
         const bool linear = t->filterMode == FilterMode::Bilinear;
         if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        t->mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (linear ? GL_LINEAR : GL_NEAREST));
+                        t->mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                                   : (linear ? GL_LINEAR : GL_NEAREST));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         const GLint wrap = t->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -399,7 +411,8 @@ void GlRenderer::Impl::BindLightsForLayer(int layer) {
 void GlRenderer::Impl::BindMaterial(const Material& m, const EnvironmentData& env) {
     glUniform4f(meshU.color, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform3f(meshU.emission, m.emission.r, m.emission.g, m.emission.b);
-    glUniform4f(meshU.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+    glUniform4f(meshU.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
     glUniform1i(meshU.lit, m.shading == Shading::Lit ? 1 : 0);
     glUniform1i(meshU.vertexColor, m.useVertexColor ? 1 : 0);
     glUniform1i(meshU.doubleSided, m.doubleSided ? 1 : 0);
@@ -407,10 +420,14 @@ void GlRenderer::Impl::BindMaterial(const Material& m, const EnvironmentData& en
     glActiveTexture(GL_TEXTURE0);
     const GLuint tex = TextureFor(m.mainTexture.get());
     glBindTexture(GL_TEXTURE_2D, tex);
-    if (m.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
-    if (m.blend == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    if (m.blend == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlRenderer::Impl::CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass,
@@ -423,8 +440,12 @@ void GlRenderer::Impl::CollectDraws(const std::vector<DrawItem>& items, const Ca
         // A blended material in the opaque list still has to be drawn as what it is.
         const bool blended = d.material->blend != BlendMode::Opaque;
         if (fromOpaqueList && blended != transparentPass) continue;
-        DrawKey k{d.material, d.mesh, i | (fromOpaqueList ? 0x80000000u : 0u), static_cast<uint8_t>(layer),
-                  glm::determinant(glm::mat3(d.model)) < 0.f, 0.f};
+        DrawKey k{d.material,
+                  d.mesh,
+                  i | (fromOpaqueList ? 0x80000000u : 0u),
+                  static_cast<uint8_t>(layer),
+                  glm::determinant(glm::mat3(d.model)) < 0.f,
+                  0.f};
         if (transparentPass) {
             const Vector3 centre = Vector3(d.model * Vector4(d.mesh->GetBounds().Center(), 1.f));
             k.distance = glm::length(centre - cam.position);
@@ -477,8 +498,10 @@ void GlRenderer::Impl::DrawKeys(const std::vector<DrawItem>& opaque, const std::
                 glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
                                       reinterpret_cast<void*>(start * sizeof(Matrix4x4) + c * sizeof(Vector4)));
             const auto count = static_cast<GLsizei>(end - start);
-            if (gm->indexCount > 0) glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, count);
-            else glDrawArraysInstanced(GL_TRIANGLES, 0, gm->vertexCount, count);
+            if (gm->indexCount > 0)
+                glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, count);
+            else
+                glDrawArraysInstanced(GL_TRIANGLES, 0, gm->vertexCount, count);
             ++stats.drawCalls;
             ++stats.meshDrawCalls;
             stats.meshItems += count;
@@ -494,11 +517,13 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const CameraView& cam, 
     if (trails) {
         for (const TrailBatch& b : f.trailBatches) {
             if (!(cam.cullingMask & (1u << (static_cast<uint32_t>(b.layer) & 31u)))) continue;
-            const uint32_t end = std::min<uint32_t>(b.first + (b.count & ~1u), static_cast<uint32_t>(f.trailPoints.size()));
+            const uint32_t end =
+                std::min<uint32_t>(b.first + (b.count & ~1u), static_cast<uint32_t>(f.trailPoints.size()));
             for (uint32_t i = b.first; i < end; ++i) {
                 const TrailPoint& p = f.trailPoints[i];
-                sprites.push_back({p.position, Vector2(static_cast<float>((i - b.first) & 1u), static_cast<float>((i - b.first) / 2)),
-                                   p.color.ToVec4()});
+                sprites.push_back(
+                    {p.position, Vector2(static_cast<float>((i - b.first) & 1u), static_cast<float>((i - b.first) / 2)),
+                     p.color.ToVec4()});
             }
         }
     } else {
@@ -521,7 +546,8 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const CameraView& cam, 
         }
     }
     if (sprites.empty()) return;
-    Upload(GL_ARRAY_BUFFER, spriteBuffer, spriteCapacity, sprites.data(), static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)));
+    Upload(GL_ARRAY_BUFFER, spriteBuffer, spriteCapacity, sprites.data(),
+           static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)));
 
     glUseProgram(spriteProgram);
     glUniformMatrix4fv(spriteU.view, 1, GL_FALSE, &cam.view[0][0]);
@@ -547,8 +573,10 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const CameraView& cam, 
         SetFog(spriteU, f.environment, !m || m->receiveFog, additive);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(textured ? m->mainTexture.get() : nullptr));
-        if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(mode, first, vertices);
         ++stats.drawCalls;
         first += vertices;
@@ -556,10 +584,13 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const CameraView& cam, 
     if (trails) {
         for (const TrailBatch& b : f.trailBatches) {
             if (!(cam.cullingMask & (1u << (static_cast<uint32_t>(b.layer) & 31u)))) continue;
-            const uint32_t end = std::min<uint32_t>(b.first + (b.count & ~1u), static_cast<uint32_t>(f.trailPoints.size()));
+            const uint32_t end =
+                std::min<uint32_t>(b.first + (b.count & ~1u), static_cast<uint32_t>(f.trailPoints.size()));
             const int n = end > b.first ? static_cast<int>(end - b.first) : 0;
-            if (n >= 4) drawBatch(b.material, n, GL_TRIANGLE_STRIP);
-            else first += n;
+            if (n >= 4)
+                drawBatch(b.material, n, GL_TRIANGLE_STRIP);
+            else
+                first += n;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     } else {
@@ -602,7 +633,8 @@ void GlRenderer::Impl::DrawUi(const RenderFrame& f) {
     ui.Build(f.ui);
     if (ui.Vertices().empty()) return;
     UploadAtlas();
-    Upload(GL_ARRAY_BUFFER, uiBuffer, uiCapacity, ui.Vertices().data(), static_cast<GLsizeiptr>(ui.Vertices().size() * sizeof(UiVertex)));
+    Upload(GL_ARRAY_BUFFER, uiBuffer, uiCapacity, ui.Vertices().data(),
+           static_cast<GLsizeiptr>(ui.Vertices().size() * sizeof(UiVertex)));
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -668,7 +700,8 @@ void GlRenderer::Impl::Render(const RenderFrame& f) {
         const int x0 = static_cast<int>(std::lround(std::clamp(cam.viewport.x, 0.f, 1.f) * width));
         const int y0 = static_cast<int>(std::lround(std::clamp(cam.viewport.y, 0.f, 1.f) * height));
         const int x1 = static_cast<int>(std::lround(std::clamp(cam.viewport.x + cam.viewport.width, 0.f, 1.f) * width));
-        const int y1 = static_cast<int>(std::lround(std::clamp(cam.viewport.y + cam.viewport.height, 0.f, 1.f) * height));
+        const int y1 =
+            static_cast<int>(std::lround(std::clamp(cam.viewport.y + cam.viewport.height, 0.f, 1.f) * height));
         if (x1 <= x0 || y1 <= y0) continue;
         glViewport(x0, y0, x1 - x0, y1 - y0);
         if (cam.clear != CameraClear::Nothing) {
@@ -743,8 +776,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) {
     if (!impl_->ready) return {};
     const int w = impl_->width, h = impl_->height;
     std::vector<uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     if (glGetError() != GL_NO_ERROR) return {};

@@ -7,14 +7,14 @@
 namespace glshaders {
 
 // Shared by the mesh and sprite passes.
-#define CL_FOG_GLSL                                                                    \
-    "uniform vec4 uFog;  // x: 0 off, 1 linear, 2 exponential; y start; z end; w density\n" \
-    "uniform vec3 uFogColor;\n"                                                        \
-    "vec3 ApplyFog(vec3 c, float d) {\n"                                               \
-    "    if (uFog.x < 0.5) return c;\n"                                                \
+#define CL_FOG_GLSL                                                                                \
+    "uniform vec4 uFog;  // x: 0 off, 1 linear, 2 exponential; y start; z end; w density\n"        \
+    "uniform vec3 uFogColor;\n"                                                                    \
+    "vec3 ApplyFog(vec3 c, float d) {\n"                                                           \
+    "    if (uFog.x < 0.5) return c;\n"                                                            \
     "    float keep = uFog.x < 1.5 ? clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0)\n" \
-    "                              : exp(-uFog.w * d);\n"                              \
-    "    return mix(uFogColor, c, keep);\n"                                            \
+    "                              : exp(-uFog.w * d);\n"                                          \
+    "    return mix(uFogColor, c, keep);\n"                                                        \
     "}\n"
 
 const char* const kMeshVertex = R"(
@@ -176,7 +176,8 @@ void main() {
 namespace {
 
 GLuint Compile(GLenum type, const char* body, bool gles, std::string& error) {
-    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const char* header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     const char* sources[] = {header, body};
     GLuint s = glCreateShader(type);
     glShaderSource(s, 2, sources, nullptr);

@@ -73,9 +73,9 @@ void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
     }
     if (!batches_.empty()) {
         UiBatch& last = batches_.back();
-        const bool sameClip = last.clip == want.clip &&
-                              (!want.clip || (last.clipX == want.clipX && last.clipY == want.clipY &&
-                                              last.clipW == want.clipW && last.clipH == want.clipH));
+        const bool sameClip =
+            last.clip == want.clip && (!want.clip || (last.clipX == want.clipX && last.clipY == want.clipY &&
+                                                      last.clipW == want.clipW && last.clipH == want.clipH));
         // Plain quads and glyphs do not sample the image slot, so they join any batch.
         const bool textureFits = !texture || !last.texture || last.texture == texture;
         if (sameClip && textureFits) {
@@ -177,8 +177,10 @@ void UiGeometry::AddText(const UiCommand& c, Vector2 offset, const Vector4& colo
     const int row = a / 3;     // upper, middle, lower
     const RectF& r = c.rect;
     float top = r.y + r.height;
-    if (row == 1) top = r.y + (r.height + blockHeight) * 0.5f;
-    else if (row == 2) top = r.y + blockHeight;
+    if (row == 1)
+        top = r.y + (r.height + blockHeight) * 0.5f;
+    else if (row == 2)
+        top = r.y + blockHeight;
 
     std::size_t i = 0;
     for (int line = 0; line < lines; ++line) {
@@ -189,10 +191,13 @@ void UiGeometry::AddText(const UiCommand& c, Vector2 offset, const Vector4& colo
         i = lineEnd + 1;
 
         float width = 0.f;
-        for (std::size_t k = 0; k < lineText.size();) width += fonts.Advance(FontCache::NextCodepoint(lineText, k), c.bold) * size;
+        for (std::size_t k = 0; k < lineText.size();)
+            width += fonts.Advance(FontCache::NextCodepoint(lineText, k), c.bold) * size;
         float pen = r.x;
-        if (column == 1) pen = r.x + (r.width - width) * 0.5f;
-        else if (column == 2) pen = r.x + r.width - width;
+        if (column == 1)
+            pen = r.x + (r.width - width) * 0.5f;
+        else if (column == 2)
+            pen = r.x + r.width - width;
         // Whole pixels keep glyphs drawn at their own size sharp.
         const float baseline = std::round(top - ascent - line * lineHeight);
 

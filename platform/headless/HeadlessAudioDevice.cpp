@@ -9,7 +9,8 @@
 namespace {
 
 constexpr float kMaxPitch = 10.f;
-constexpr std::size_t kNameCapacity = 48;  // most clip names fit, so recycled records rarely grow  // voice id = generation << 8 | slot
+constexpr std::size_t kNameCapacity =
+    48;  // most clip names fit, so recycled records rarely grow  // voice id = generation << 8 | slot
 
 float Clamp(float v, float lo, float hi, float fallback) {
     if (!std::isfinite(v)) return fallback;
@@ -40,9 +41,7 @@ double Length(const AudioClip& clip) { return static_cast<double>(clip.FrameCoun
 
 }  // namespace
 
-HeadlessAudioDevice::HeadlessAudioDevice() {
-    history_.reserve(kHistoryLimit);
-}
+HeadlessAudioDevice::HeadlessAudioDevice() { history_.reserve(kHistoryLimit); }
 
 HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) { return voices_.Find(voice); }
 const HeadlessAudioDevice::Voice* HeadlessAudioDevice::Find(VoiceId voice) const { return voices_.Find(voice); }
@@ -160,7 +159,8 @@ void HeadlessAudioDevice::PlayOneShot(const AudioClipPtr& clip, float volume, fl
 }
 
 int HeadlessAudioDevice::ActiveOneShots() const {
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [](const OneShot& s) { return s.clip != nullptr; }));
+    return static_cast<int>(
+        std::count_if(oneShots_.begin(), oneShots_.end(), [](const OneShot& s) { return s.clip != nullptr; }));
 }
 
 void HeadlessAudioDevice::SetMasterVolume(float volume) { master_ = Clamp(volume, 0.f, 1.f, 1.f); }

@@ -11,11 +11,11 @@
 #include "engine/audio/VoiceSlots.h"
 
 struct PlayRecord {
-    std::string clip;                                // the clip's name
+    std::string clip;                                    // the clip's name
     AudioDevice::VoiceId voice = AudioDevice::kNoVoice;  // kNoVoice for a one-shot
     bool oneShot = false;
-    double at = 0;         // device clock (sum of Update steps) when it started
-    float startTime = 0;   // position in the clip it started from
+    double at = 0;        // device clock (sum of Update steps) when it started
+    float startTime = 0;  // position in the clip it started from
     float volume = 1;
     float pan = 0;
     bool loop = false;

@@ -43,8 +43,8 @@ std::string HeadlessRenderer::Summary() const {
     const FrameCounts& c = last_;
     auto plural = [](int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); };
     return "frame " + std::to_string(frames_) + ": " + std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
-           plural(c.cameras, "camera") + ", " + plural(c.lights, "light") + ", " + std::to_string(c.opaque) + " opaque, " +
-           std::to_string(c.transparent) + " transparent, " + plural(c.particles, "particle") + ", " +
+           plural(c.cameras, "camera") + ", " + plural(c.lights, "light") + ", " + std::to_string(c.opaque) +
+           " opaque, " + std::to_string(c.transparent) + " transparent, " + plural(c.particles, "particle") + ", " +
            plural(c.trailPoints, "trail point") + ", " + plural(c.uiCommands, "ui command") + ", " +
            plural(c.texts, "text");
 }

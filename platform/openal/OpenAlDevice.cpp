@@ -71,29 +71,42 @@ int StartFrame(const AudioClip& clip, float time, bool loop) {
 
 const char* ErrorName(ALenum e) {
     switch (e) {
-        case AL_INVALID_NAME: return "AL_INVALID_NAME";
-        case AL_INVALID_ENUM: return "AL_INVALID_ENUM";
-        case AL_INVALID_VALUE: return "AL_INVALID_VALUE";
-        case AL_INVALID_OPERATION: return "AL_INVALID_OPERATION";
-        case AL_OUT_OF_MEMORY: return "AL_OUT_OF_MEMORY";
-        default: return "unknown AL error";
+        case AL_INVALID_NAME:
+            return "AL_INVALID_NAME";
+        case AL_INVALID_ENUM:
+            return "AL_INVALID_ENUM";
+        case AL_INVALID_VALUE:
+            return "AL_INVALID_VALUE";
+        case AL_INVALID_OPERATION:
+            return "AL_INVALID_OPERATION";
+        case AL_OUT_OF_MEMORY:
+            return "AL_OUT_OF_MEMORY";
+        default:
+            return "unknown AL error";
     }
 }
 
 int ErrorBit(ALenum e) {
     switch (e) {
-        case AL_INVALID_NAME: return 0;
-        case AL_INVALID_ENUM: return 1;
-        case AL_INVALID_VALUE: return 2;
-        case AL_INVALID_OPERATION: return 3;
-        case AL_OUT_OF_MEMORY: return 4;
-        default: return 5;
+        case AL_INVALID_NAME:
+            return 0;
+        case AL_INVALID_ENUM:
+            return 1;
+        case AL_INVALID_VALUE:
+            return 2;
+        case AL_INVALID_OPERATION:
+            return 3;
+        case AL_OUT_OF_MEMORY:
+            return 4;
+        default:
+            return 5;
     }
 }
 
 const char* OpName(int op) {
-    static const char* const names[] = {"Open", "CreateVoice", "DestroyVoice", "Play", "SetParams", "Pause", "Resume",
-                                        "Stop", "State", "SetTime", "PlayOneShot", "SetMasterVolume", "Update", "buffer upload"};
+    static const char* const names[] = {"Open",        "CreateVoice",     "DestroyVoice", "Play",         "SetParams",
+                                        "Pause",       "Resume",          "Stop",         "State",        "SetTime",
+                                        "PlayOneShot", "SetMasterVolume", "Update",       "buffer upload"};
     return op >= 0 && op < static_cast<int>(std::size(names)) ? names[op] : "?";
 }
 
@@ -149,9 +162,17 @@ bool OpenAlDevice::Init(Mode mode) {
         }
         // HRTF off: plain left/right panning. Limiter off: its look-ahead delays the output by about
         // 48 frames, and rendered samples should line up exactly with the sources' offsets.
-        const ALCint attrs[] = {ALC_FREQUENCY,        kLoopbackRate,  ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_HRTF_SOFT,            ALC_FALSE,
-                                ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        const ALCint attrs[] = {ALC_FREQUENCY,
+                                kLoopbackRate,
+                                ALC_FORMAT_CHANNELS_SOFT,
+                                ALC_STEREO_SOFT,
+                                ALC_FORMAT_TYPE_SOFT,
+                                ALC_SHORT_SOFT,
+                                ALC_HRTF_SOFT,
+                                ALC_FALSE,
+                                ALC_OUTPUT_LIMITER_SOFT,
+                                ALC_FALSE,
+                                0};
         context = alcCreateContext(device, attrs);
     }
     if (!context) {
@@ -260,8 +281,8 @@ unsigned OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
         const std::size_t frames = clip->FrameCount();
         const ALenum format = clip->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         alGenBuffers(1, &cached.buffer);
-        alBufferData(cached.buffer, format, pcm.data(), static_cast<ALsizei>(frames * clip->channels() * sizeof(int16_t)),
-                     clip->sampleRate());
+        alBufferData(cached.buffer, format, pcm.data(),
+                     static_cast<ALsizei>(frames * clip->channels() * sizeof(int16_t)), clip->sampleRate());
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &cached.buffer);
             alGetError();

@@ -14,7 +14,7 @@
 class OpenAlDevice final : public AudioDevice {
 public:
     enum class Mode {
-        Default,   // the system's default output
+        Default,  // the system's default output
         // ALC_SOFT_loopback, 44100 Hz stereo 16-bit, mixed by RenderSamples. Its output lines up with
         // the sources' offsets to the frame (no limiter look-ahead), so a mix over full scale clips.
         Loopback,
@@ -77,7 +77,23 @@ private:
         unsigned buffer = 0;  // 0 when the clip cannot be played
         std::weak_ptr<const AudioClip> clip;
     };
-    enum class Op { Open, CreateVoice, DestroyVoice, Play, Params, Pause, Resume, Stop, Query, SetTime, OneShot, Master, Update, Buffer, Count };
+    enum class Op {
+        Open,
+        CreateVoice,
+        DestroyVoice,
+        Play,
+        Params,
+        Pause,
+        Resume,
+        Stop,
+        Query,
+        SetTime,
+        OneShot,
+        Master,
+        Update,
+        Buffer,
+        Count
+    };
 
     OpenAlDevice() = default;
     bool Init(Mode mode);

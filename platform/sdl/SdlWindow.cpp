@@ -13,34 +13,55 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 KeyCode MapKey(SDL_Keycode sym) {
     switch (sym) {
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;  // the phone's back button
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_a: return KeyCode::A;
-        case SDLK_d: return KeyCode::D;
-        case SDLK_p: return KeyCode::P;
-        case SDLK_r: return KeyCode::R;
-        case SDLK_s: return KeyCode::S;
-        case SDLK_w: return KeyCode::W;
-        case SDLK_F1: return KeyCode::F1;
-        case SDLK_F12: return KeyCode::F12;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_a:
+            return KeyCode::A;
+        case SDLK_d:
+            return KeyCode::D;
+        case SDLK_p:
+            return KeyCode::P;
+        case SDLK_r:
+            return KeyCode::R;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_w:
+            return KeyCode::W;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F12:
+            return KeyCode::F12;
+        default:
+            return KeyCode::None;
     }
 }
 
 int MapMouseButton(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -82,7 +103,8 @@ bool SdlWindow::Create(const WindowOptions& o) {
     for (int attempt = tryCore ? 0 : 1; attempt < 2 && !made; ++attempt) {
         const bool gles = attempt == 1;
         SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -92,7 +114,8 @@ bool SdlWindow::Create(const WindowOptions& o) {
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         // The window's attributes are fixed at creation, so each attempt gets a fresh window.
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        window_ =
+            SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
         if (!window_) {
             error_ = std::string("SDL could not open a window: ") + SDL_GetError();
             continue;
@@ -111,7 +134,8 @@ bool SdlWindow::Create(const WindowOptions& o) {
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
 
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::dpi = ddpi;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::dpi = ddpi;
     Screen::fullScreen = o.fullscreen;
     UpdateScreenSize();
     return true;
@@ -213,9 +237,15 @@ SdlWindow::PumpResult SdlWindow::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING: r.quit = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: r.wentToBackground = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: r.cameToForeground = true; break;
+            case SDL_APP_TERMINATING:
+                r.quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                r.wentToBackground = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                r.cameToForeground = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != windowId_) break;
                 switch (e.window.event) {
@@ -226,8 +256,12 @@ SdlWindow::PumpResult SdlWindow::PumpEvents() {
                         drawH = DrawableHeight();
                         UpdateScreenSize();
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: r.focusLost = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: r.focusGained = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        r.focusLost = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        r.focusGained = true;
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimized_ = true;
                         r.wentToBackground = true;
@@ -236,8 +270,11 @@ SdlWindow::PumpResult SdlWindow::PumpEvents() {
                         if (minimized_) r.cameToForeground = true;
                         minimized_ = false;
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: r.quit = true; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        r.quit = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -246,8 +283,10 @@ SdlWindow::PumpResult SdlWindow::PumpEvents() {
                 const int b = MapMouseButton(e.button.button);
                 if (b < 0) break;
                 const Vector2 p = toPixels(e.button.x, e.button.y);
-                if (e.type == SDL_MOUSEBUTTONDOWN) Input::FeedPointerDown(p, b);
-                else Input::FeedPointerUp(p, b);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    Input::FeedPointerDown(p, b);
+                else
+                    Input::FeedPointerUp(p, b);
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -300,7 +339,8 @@ SdlWindow::PumpResult SdlWindow::PumpEvents() {
                     Input::FeedAcceleration(Vector3(-d[0], -d[1], -d[2]) / kStandardGravity);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return r;

@@ -20,7 +20,8 @@ public:
         Vector3 c;
         const bool ahead = NextCorner(*gen, *car, c);
         const float along = ahead ? glm::dot(c - pos, car->currDirection) : 1e9f;
-        if (!holding_ && car->state == CarState::MoveForward && car->cornerPassed && ahead && along < 9.f && along > 3.f) {
+        if (!holding_ && car->state == CarState::MoveForward && car->cornerPassed && ahead && along < 9.f &&
+            along > 3.f) {
             Press();
             holding_ = true;
             target_ = c;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 #include "app/AppOptions.h"
 #include "tests/app/cli/RunGame.h"
@@ -23,7 +23,8 @@ std::optional<int> Parse(std::vector<std::string> args, AppOptions& out) {
 
 TEST(CommandLine, GoodOptionsAreRead) {
     AppOptions o;
-    EXPECT_FALSE(Parse({"--size", "720x1280", "--seed", "42", "--frames", "10", "--headless", "--data-dir", "/tmp/x"}, o));
+    EXPECT_FALSE(
+        Parse({"--size", "720x1280", "--seed", "42", "--frames", "10", "--headless", "--data-dir", "/tmp/x"}, o));
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     EXPECT_TRUE(o.seedGiven);
@@ -46,11 +47,21 @@ TEST(CommandLine, GoodOptionsAreRead) {
 
 TEST(CommandLine, WrongArgumentsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--size", "big"}, {"--size", "10x10"}, {"--frames", "0"}, {"--frames", "many"},
-        {"--no-such-option"}, {"--seed"}, {"--headless", "--screenshot", "a.png"}, {"stray"},
-        {"--autoplay=fast"}, {"--autoplay=-5"}, {"--replay", "r.txt", "--seed", "3"},
-        {"--replay", "r.txt", "--autoplay"}, {"--replay", "r.txt", "--record", "s.txt"},
-        {"--replay", "r.txt", "--scene", "Showcase"}, {"--replay", "r.txt", "--size", "720x1280"},
+        {"--size", "big"},
+        {"--size", "10x10"},
+        {"--frames", "0"},
+        {"--frames", "many"},
+        {"--no-such-option"},
+        {"--seed"},
+        {"--headless", "--screenshot", "a.png"},
+        {"stray"},
+        {"--autoplay=fast"},
+        {"--autoplay=-5"},
+        {"--replay", "r.txt", "--seed", "3"},
+        {"--replay", "r.txt", "--autoplay"},
+        {"--replay", "r.txt", "--record", "s.txt"},
+        {"--replay", "r.txt", "--scene", "Showcase"},
+        {"--replay", "r.txt", "--size", "720x1280"},
     };
     for (const auto& args : bad) {
         AppOptions o;

@@ -30,11 +30,15 @@ Recording Sample() {
         e.v = v;
         return e;
     };
-    r.events = {ev(0, Kind::PointerDown, 0, 0, {270.25f, 96.1f, 0}),  ev(0, Kind::PointerMove, 0, 0, {1e-7f, 959.999f, 0}),
+    r.events = {ev(0, Kind::PointerDown, 0, 0, {270.25f, 96.1f, 0}),
+                ev(0, Kind::PointerMove, 0, 0, {1e-7f, 959.999f, 0}),
                 ev(3, Kind::Key, static_cast<int>(KeyCode::LeftArrow), 1, {}),
                 ev(3, Kind::Touch, 4, static_cast<int>(TouchPhase::Canceled), {1.f, 2.f, 0}),
-                ev(9, Kind::Tilt, 0, 0, {0.1f, -0.98f, 1.f / 3.f}), ev(9, Kind::Focus, 0, 0, {}), ev(9, Kind::Pause, 1, 0, {}),
-                ev(10, Kind::Axis, 0, 0, {-0.05f, 0, 0}),           ev(12, Kind::PointerUp, 2, 0, {270.25f, 96.1f, 0})};
+                ev(9, Kind::Tilt, 0, 0, {0.1f, -0.98f, 1.f / 3.f}),
+                ev(9, Kind::Focus, 0, 0, {}),
+                ev(9, Kind::Pause, 1, 0, {}),
+                ev(10, Kind::Axis, 0, 0, {-0.05f, 0, 0}),
+                ev(12, Kind::PointerUp, 2, 0, {270.25f, 96.1f, 0})};
     r.frames = 13;
     return r;
 }
@@ -86,9 +90,12 @@ TEST(RecordingFormat, WrittenTextReadsBackBitForBit) {
 
 TEST(RecordingFormat, InputEventsKeepTheirKind) {
     const std::vector<std::pair<Input::Event::Kind, Kind>> kinds = {
-        {Input::Event::Kind::PointerDown, Kind::PointerDown}, {Input::Event::Kind::PointerUp, Kind::PointerUp},
-        {Input::Event::Kind::PointerMove, Kind::PointerMove}, {Input::Event::Kind::Key, Kind::Key},
-        {Input::Event::Kind::Touch, Kind::Touch},             {Input::Event::Kind::Acceleration, Kind::Tilt}};
+        {Input::Event::Kind::PointerDown, Kind::PointerDown},
+        {Input::Event::Kind::PointerUp, Kind::PointerUp},
+        {Input::Event::Kind::PointerMove, Kind::PointerMove},
+        {Input::Event::Kind::Key, Kind::Key},
+        {Input::Event::Kind::Touch, Kind::Touch},
+        {Input::Event::Kind::Acceleration, Kind::Tilt}};
     for (const auto& [in, out] : kinds) {
         const RecordedEvent e = FromInput({in, 2, 1, Vector3(1.f, 2.f, 3.f)}, 77);
         EXPECT_EQ(e.kind, out);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +19,8 @@ std::string StoreDump(const fs::path& dir) {
     std::string out;
     if (sqlite3_open_v2((dir / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM prefs ORDER BY key", -1, &st, nullptr) ==
+            SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
                 for (int c = 0; c < 4; ++c) {
                     const unsigned char* t = sqlite3_column_text(st, c);
@@ -56,12 +57,13 @@ const char* kBotRun = "--headless --verbose --autoplay=30 --seed 11";
 TEST(RecordAndReplay, ReplayGivesTheSameRunStoreAndLog) {
     const fs::path dir = TestDir("record");
     const fs::path first = dir / "first.txt", second = dir / "second.txt";
-    const GameRun rec1 = RunGame(std::string(kBotRun) + " --frames 2400 --data-dir " + (dir / "player").string() + " --record " + first.string());
+    const GameRun rec1 = RunGame(std::string(kBotRun) + " --frames 2400 --data-dir " + (dir / "player").string() +
+                                 " --record " + first.string());
     ASSERT_EQ(rec1.code, 0) << rec1.err;
     const std::string storeAfterFirst = StoreDump(dir / "player");
     // A second run starts from the progress the first one saved: the replay must start there too.
-    const GameRun rec2 = RunGame("--headless --verbose --autoplay --seed 12 --frames 1500 --data-dir " + (dir / "player").string() +
-                                 " --record " + second.string());
+    const GameRun rec2 = RunGame("--headless --verbose --autoplay --seed 12 --frames 1500 --data-dir " +
+                                 (dir / "player").string() + " --record " + second.string());
     ASSERT_EQ(rec2.code, 0) << rec2.err;
 
     const auto j1 = Summary(rec1);
@@ -69,14 +71,16 @@ TEST(RecordAndReplay, ReplayGivesTheSameRunStoreAndLog) {
     EXPECT_GT(j1["corners"].get<int>(), 3) << rec1.out;
     EXPECT_NE(storeAfterFirst, "");
 
-    const GameRun rep1 = RunGame("--headless --verbose --replay " + first.string() + " --data-dir " + (dir / "replay1").string());
+    const GameRun rep1 =
+        RunGame("--headless --verbose --replay " + first.string() + " --data-dir " + (dir / "replay1").string());
     ASSERT_EQ(rep1.code, 0) << rep1.err;
     EXPECT_TRUE(nlohmann::json::parse(rep1.out)["replay_matched"].get<bool>());
     EXPECT_EQ(Summary(rep1), j1);
     EXPECT_EQ(StoreDump(dir / "replay1"), storeAfterFirst);
     EXPECT_EQ(rep1.err, rec1.err);  // the log, line for line
 
-    const GameRun rep2 = RunGame("--headless --verbose --replay " + second.string() + " --data-dir " + (dir / "replay2").string());
+    const GameRun rep2 =
+        RunGame("--headless --verbose --replay " + second.string() + " --data-dir " + (dir / "replay2").string());
     ASSERT_EQ(rep2.code, 0) << rep2.err;
     EXPECT_EQ(Summary(rep2), Summary(rec2));
     EXPECT_EQ(StoreDump(dir / "replay2"), StoreDump(dir / "player"));
@@ -98,7 +102,10 @@ TEST(RecordAndReplay, ReplayGivesTheSameRunStoreAndLog) {
 TEST(RecordAndReplay, DamagedOrForeignRecordingsAreRefusedNamingTheLine) {
     const fs::path dir = TestDir("damaged");
     const fs::path good = dir / "good.txt";
-    ASSERT_EQ(RunGame(std::string(kBotRun) + " --frames 900 --data-dir " + (dir / "d").string() + " --record " + good.string()).code, 0);
+    ASSERT_EQ(RunGame(std::string(kBotRun) + " --frames 900 --data-dir " + (dir / "d").string() + " --record " +
+                      good.string())
+                  .code,
+              0);
     const auto lines = Lines(good);
     size_t down = 0;
     while (down < lines.size() && lines[down].find(" down ") == std::string::npos) ++down;
@@ -111,7 +118,8 @@ TEST(RecordAndReplay, DamagedOrForeignRecordingsAreRefusedNamingTheLine) {
         std::string says;
     };
     const std::vector<Case> cases = {
-        {"damaged", down, lines[down].substr(0, lines[down].find(" down ")) + " down 0 27O 240", "x must be a finite number"},
+        {"damaged", down, lines[down].substr(0, lines[down].find(" down ")) + " down 0 27O 240",
+         "x must be a finite number"},
         {"foreign", 0, "cornerline-input 9", "format version 9 is not supported"},
         {"cut", lines.size() - 1, "", "ends without its 'end' line"},
     };
@@ -148,7 +156,8 @@ TEST(AutoPlay, BotWithoutNoiseCompletesFiveStagesWithoutACrash) {
 TEST(AutoPlay, NoiseIsRepeatableWithTheSeedAndCostsPerfectDrifts) {
     const fs::path dir = TestDir("noise");
     const auto run = [&](const std::string& args) {
-        const GameRun r = RunGame("--headless --scene Drift_Endless_2 --frames 3000 " + args + " --data-dir " + (dir / "d").string());
+        const GameRun r =
+            RunGame("--headless --scene Drift_Endless_2 --frames 3000 " + args + " --data-dir " + (dir / "d").string());
         fs::remove_all(dir / "d");
         EXPECT_EQ(r.code, 0) << r.err;
         return nlohmann::json::parse(r.out);

@@ -1,13 +1,13 @@
 #pragma once
 // Runs the real binary. Arguments are fixed strings of the tests, never outside input.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 struct GameRun {
     int code;
@@ -16,7 +16,8 @@ struct GameRun {
 };
 
 inline std::filesystem::path TestDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cornerline-app-" + std::to_string(::getpid()) + "-" + name);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("cornerline-app-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -42,7 +42,8 @@ template <typename T>
 double JumpQuantile(std::span<const T> x, double q) {
     std::vector<double> jumps;
     jumps.reserve(x.size());
-    for (std::size_t i = 1; i < x.size(); ++i) jumps.push_back(std::abs(static_cast<double>(x[i]) - static_cast<double>(x[i - 1])));
+    for (std::size_t i = 1; i < x.size(); ++i)
+        jumps.push_back(std::abs(static_cast<double>(x[i]) - static_cast<double>(x[i - 1])));
     if (jumps.empty()) return 0.0;
     const auto k = static_cast<std::size_t>(q * static_cast<double>(jumps.size() - 1));
     std::nth_element(jumps.begin(), jumps.begin() + static_cast<std::ptrdiff_t>(k), jumps.end());

@@ -40,10 +40,10 @@ double Brightness(std::span<const int16_t> x) {
 }
 
 const std::vector<std::string> kExpectedEffects = {
-    "barrel_hit",   "barricate_hit",      "button_press", "challenge_complete", "challenge_fail", "cone_fall_in_water",
-    "cone_hit",     "container_hit",      "drift_continue", "drift_release",    "key_pressed",    "perfect_drift",
-    "player_dead",  "player_wheelie",     "powercube_collected", "powercube_hit", "scoretext_moveup", "theme_increment",
-    "upgrade_bar",  "upgrade_stamp_effect",
+    "barrel_hit",         "barricate_hit",    "button_press",    "challenge_complete", "challenge_fail",
+    "cone_fall_in_water", "cone_hit",         "container_hit",   "drift_continue",     "drift_release",
+    "key_pressed",        "perfect_drift",    "player_dead",     "player_wheelie",     "powercube_collected",
+    "powercube_hit",      "scoretext_moveup", "theme_increment", "upgrade_bar",        "upgrade_stamp_effect",
 };
 
 }  // namespace
@@ -81,8 +81,8 @@ TEST(SoundBankEffects, EveryClipIsShortCleanAndLevelled) {
         EXPECT_LE(clip->length(), 1.5f);
         const auto x = Pcm(clip);
         const int peak = Peak(x);
-        EXPECT_GE(peak, kFullScale * 0.60);  // about -3 dBFS: not quiet ...
-        EXPECT_LE(peak, kFullScale * 0.75);  // ... and far from clipping
+        EXPECT_GE(peak, kFullScale * 0.60);           // about -3 dBFS: not quiet ...
+        EXPECT_LE(peak, kFullScale * 0.75);           // ... and far from clipping
         EXPECT_GT(probe::Rms(x), kFullScale * 0.02);  // more than a stray blip
         if (name == "drift_continue") {
             EXPECT_LE(probe::SeamJump(x), probe::JumpQuantile(x, 0.99));

@@ -100,9 +100,9 @@ TEST(SynthFilter, BiquadShapesTheSpectrum) {
         double minGain, maxGain;
     };
     const Case cases[] = {
-        {Biquad::Type::LowPass, 100.f, 0.95, 1.05},  {Biquad::Type::LowPass, 8000.f, 0.0, 0.03},
-        {Biquad::Type::HighPass, 100.f, 0.0, 0.02},  {Biquad::Type::HighPass, 8000.f, 0.95, 1.05},
-        {Biquad::Type::BandPass, 1000.f, 0.9, 1.05}, {Biquad::Type::BandPass, 100.f, 0.0, 0.15},
+        {Biquad::Type::LowPass, 100.f, 0.95, 1.05},   {Biquad::Type::LowPass, 8000.f, 0.0, 0.03},
+        {Biquad::Type::HighPass, 100.f, 0.0, 0.02},   {Biquad::Type::HighPass, 8000.f, 0.95, 1.05},
+        {Biquad::Type::BandPass, 1000.f, 0.9, 1.05},  {Biquad::Type::BandPass, 100.f, 0.0, 0.15},
         {Biquad::Type::BandPass, 10000.f, 0.0, 0.15},
     };
     for (const Case& c : cases) {
@@ -148,8 +148,9 @@ TEST(SynthEnvelope, SweepAndDecayHitTheirEnds) {
 }
 
 TEST(SynthBuffer, PcmConversionClampsAndSilencesNaN) {
-    const Buffer in = {0.f, 1.f, -1.f, 2.5f, -3.f, std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity(), 0.5f};
+    const Buffer in = {
+        0.f, 1.f, -1.f, 2.5f, -3.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        0.5f};
     const std::vector<int16_t> expect = {0, 32767, -32767, 32767, -32767, 0, 32767, 16384};
     EXPECT_EQ(ToPcm16(in), expect);
 }

@@ -11,7 +11,8 @@ namespace meshcheck {
 
 // Every triangle's corner normals agree with normalize(cross(b - a, c - a)), and indices are sane.
 inline ::testing::AssertionResult WindingMatchesNormals(const Mesh& m) {
-    if (m.indices.size() % 3 != 0) return ::testing::AssertionFailure() << m.name << ": index count not a multiple of 3";
+    if (m.indices.size() % 3 != 0)
+        return ::testing::AssertionFailure() << m.name << ": index count not a multiple of 3";
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
         for (int k = 0; k < 3; ++k)
             if (m.indices[i + k] >= m.vertices.size())
@@ -20,7 +21,8 @@ inline ::testing::AssertionResult WindingMatchesNormals(const Mesh& m) {
         const Vertex& b = m.vertices[m.indices[i + 1]];
         const Vertex& c = m.vertices[m.indices[i + 2]];
         const Vector3 n = glm::cross(b.position - a.position, c.position - a.position);
-        if (glm::dot(n, n) < 1e-14f) return ::testing::AssertionFailure() << m.name << ": degenerate triangle " << i / 3;
+        if (glm::dot(n, n) < 1e-14f)
+            return ::testing::AssertionFailure() << m.name << ": degenerate triangle " << i / 3;
         const Vector3 u = glm::normalize(n);
         for (const Vertex* v : {&a, &b, &c})
             if (glm::dot(u, v->normal) < 0.99f)

@@ -27,10 +27,11 @@ TEST(ModelCatalogue, NamesAreUniqueAndCoverTheContentBrief) {
     const std::set<std::string> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size());
     for (const char* required :
-         {"SportsCar", "MuscleCar", "Pickup", "Buggy", "Bike", "Van", "TrafficCone", "OilBarrel", "Barricade",
-          "Container", "Gate", "PowerCube", "Key", "FinishArch", "Rider", "CrashBike", "PineTree", "RoundTree",
-          "PalmTree", "LampPost", "Flag", "Billboard", "Windmill", "Lantern", "Statue", "OfficeTower", "Warehouse",
-          "Crane", "House", "NeonTower", "Cabin", "StadiumStand", "FactoryChimney", "Boat", "CanyonRock",
+         {"SportsCar",   "MuscleCar",    "Pickup",    "Buggy",        "Bike",           "Van",       "TrafficCone",
+          "OilBarrel",   "Barricade",    "Container", "Gate",         "PowerCube",      "Key",       "FinishArch",
+          "Rider",       "CrashBike",    "PineTree",  "RoundTree",    "PalmTree",       "LampPost",  "Flag",
+          "Billboard",   "Windmill",     "Lantern",   "Statue",       "OfficeTower",    "Warehouse", "Crane",
+          "House",       "NeonTower",    "Cabin",     "StadiumStand", "FactoryChimney", "Boat",      "CanyonRock",
           "CastleTower", "AirportTower", "LaunchPad"}) {
         EXPECT_TRUE(unique.count(required)) << required;
     }
@@ -162,9 +163,9 @@ TEST(ModelVehicles, WheelsAreCentredOnAnAxleAlongX) {
 }
 
 TEST(ModelCharacters, RiderAndCrashBikeHaveTheirRagdollParts) {
-    const char* const limbs[] = {"Hips",         "Torso",        "Head",      "LeftUpperArm", "LeftForearm",
-                                 "RightUpperArm", "RightForearm", "LeftThigh", "LeftShin",     "RightThigh",
-                                 "RightShin"};
+    const char* const limbs[] = {"Hips",        "Torso",         "Head",         "LeftUpperArm",
+                                 "LeftForearm", "RightUpperArm", "RightForearm", "LeftThigh",
+                                 "LeftShin",    "RightThigh",    "RightShin"};
     for (const char* name : {"Rider", "CrashBike"}) {
         const Model& m = GetModel(name);
         for (const char* limb : limbs) {

@@ -34,19 +34,18 @@ TEST_P(ProceduralTexture, DeterministicAndTheRightSize) {
     EXPECT_TRUE(varied);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ProceduralTexture,
-    ::testing::Values(TextureCase{"Asphalt", [] { return PT::Asphalt(); }, 128, 256},
-                      TextureCase{"Checker", [] { return PT::Checker(64, 8); }, 64, 64},
-                      TextureCase{"Water", [] { return PT::Water(128); }, 128, 128},
-                      TextureCase{"Grass", [] { return PT::Grass(64); }, 64, 64},
-                      TextureCase{"Concrete", [] { return PT::Concrete(64); }, 64, 64},
-                      TextureCase{"BlockFacade", [] { return PT::BlockFacade(); }, 128, 128},
-                      TextureCase{"Stripes", [] { return PT::Stripes(64, 3); }, 64, 64},
-                      TextureCase{"Gradient", [] { return PT::Gradient(128); }, 8, 128},
-                      TextureCase{"SoftDot", [] { return PT::SoftDot(64); }, 64, 64},
-                      TextureCase{"SmokePuff", [] { return PT::SmokePuff(64); }, 64, 64}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, ProceduralTexture,
+                         ::testing::Values(TextureCase{"Asphalt", [] { return PT::Asphalt(); }, 128, 256},
+                                           TextureCase{"Checker", [] { return PT::Checker(64, 8); }, 64, 64},
+                                           TextureCase{"Water", [] { return PT::Water(128); }, 128, 128},
+                                           TextureCase{"Grass", [] { return PT::Grass(64); }, 64, 64},
+                                           TextureCase{"Concrete", [] { return PT::Concrete(64); }, 64, 64},
+                                           TextureCase{"BlockFacade", [] { return PT::BlockFacade(); }, 128, 128},
+                                           TextureCase{"Stripes", [] { return PT::Stripes(64, 3); }, 64, 64},
+                                           TextureCase{"Gradient", [] { return PT::Gradient(128); }, 8, 128},
+                                           TextureCase{"SoftDot", [] { return PT::SoftDot(64); }, 64, 64},
+                                           TextureCase{"SmokePuff", [] { return PT::SmokePuff(64); }, 64, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProceduralTextures, AsphaltLinesAreBrighterThanTheRoad) {
     PT::AsphaltOptions o;

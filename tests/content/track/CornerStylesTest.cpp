@@ -13,8 +13,8 @@ using namespace tracktest;
 
 namespace {
 
-const std::set<std::string> kObstacleTags = {"RoadBlocker", "OilBarrel", "Barricade", "StaticContainer",
-                                             "Container", "FallingContainer", "OpeningGate"};
+const std::set<std::string> kObstacleTags = {"RoadBlocker", "OilBarrel",        "Barricade",  "StaticContainer",
+                                             "Container",   "FallingContainer", "OpeningGate"};
 
 class CornerStyles : public ::testing::Test {
 protected:
@@ -96,9 +96,9 @@ TEST_F(CornerStyles, NoObstacleStandsOnTheGoodLineInAnyStyle) {
             if (!kObstacleTags.count(t.tag)) continue;
             const float in = DistanceToSegmentAlongZ(t.box, 0.f, -40.f, 0.f);
             const float out = DistanceToSegmentAlongX(t.box, 0.f, -40.f, 0.f);
-            EXPECT_GT(std::min(in, out), kReach) << "style " << s << ": " << t.name << " (" << t.tag << ") at x "
-                                                 << t.box.min.x << ".." << t.box.max.x << ", z " << t.box.min.z
-                                                 << ".." << t.box.max.z;
+            EXPECT_GT(std::min(in, out), kReach)
+                << "style " << s << ": " << t.name << " (" << t.tag << ") at x " << t.box.min.x << ".." << t.box.max.x
+                << ", z " << t.box.min.z << ".." << t.box.max.z;
         }
     }
 }
@@ -118,7 +118,7 @@ TEST_F(CornerStyles, ReleasesAlittleOffDriveOnAndWildOnesHitTheWall) {
         bool wall;
         bool perfect;
     };
-    const Case cases[] = {{0.f, false, true},   {1.0f, false, true},  {-1.0f, false, true}, {2.0f, false, false},
+    const Case cases[] = {{0.f, false, true},    {1.0f, false, true},  {-1.0f, false, true}, {2.0f, false, false},
                           {-3.5f, false, false}, {3.5f, false, false}, {4.2f, true, false},  {-4.6f, true, false}};
     const auto v = VolumesOf(1);
     for (const Case& c : cases) {
@@ -138,9 +138,9 @@ TEST_F(CornerStyles, EachStageBringsItsHazard) {
         int stage;
         const char* tag;
     };
-    const Need needs[] = {{1, "RoadBlocker"}, {2, "RoadBlocker"},    {3, "OilBarrel"},        {4, "Barricade"},
-                          {5, "StaticContainer"}, {7, "Container"}, {8, "FallingContainer"}, {9, "OilBarrel"},
-                          {9, "Barricade"},   {11, "OpeningGate"}};
+    const Need needs[] = {{1, "RoadBlocker"},     {2, "RoadBlocker"}, {3, "OilBarrel"},        {4, "Barricade"},
+                          {5, "StaticContainer"}, {7, "Container"},   {8, "FallingContainer"}, {9, "OilBarrel"},
+                          {9, "Barricade"},       {11, "OpeningGate"}};
     for (const Need& n : needs) {
         bool found = false;
         for (const auto& style : table.styles) {
@@ -180,7 +180,8 @@ TEST_F(CornerStyles, CopiesShareMeshes) {
     GameObject* b = Object::Instantiate(styles[9]);
     auto ra = a->GetComponentsInChildren<MeshFilter>(), rb = b->GetComponentsInChildren<MeshFilter>();
     ASSERT_EQ(ra.size(), rb.size());
-    for (std::size_t i = 0; i < ra.size(); ++i) EXPECT_EQ(ra[i]->mesh.get(), rb[i]->mesh.get()) << ra[i]->gameObject()->name;
+    for (std::size_t i = 0; i < ra.size(); ++i)
+        EXPECT_EQ(ra[i]->mesh.get(), rb[i]->mesh.get()) << ra[i]->gameObject()->name;
 }
 
 namespace {
@@ -191,7 +192,9 @@ public:
     void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject()->tag); }
 };
 
-bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 }  // namespace
 

@@ -34,8 +34,8 @@ TEST(BuildingSets, EighteenSetsStandBesideTheCornerClearOfBothRoads) {
         const auto boxes = MeshBoxes(go);
         EXPECT_GE(boxes.size(), 3u) << sets[i].name();
         for (const Box3& b : boxes)
-            EXPECT_FALSE(OnARoad(b, 1.f)) << sets[i].name() << ": x " << b.min.x << ".." << b.max.x << ", z "
-                                          << b.min.z << ".." << b.max.z;
+            EXPECT_FALSE(OnARoad(b, 1.f))
+                << sets[i].name() << ": x " << b.min.x << ".." << b.max.x << ", z " << b.min.z << ".." << b.max.z;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(Decorations, EachLevelIsRicherAndKeepsOffEveryRoadOfTheCell) {
         last = boxes.size();
         for (const Box3& b : boxes) {
             EXPECT_FALSE(OnARoad(b, 1.f)) << level.name();
-            const bool offX = b.min.x > 4.6f || b.max.x < -4.6f, offZ = b.min.z > 4.6f || b.max.z < -4.6f;
+            const bool offX = b.min.x > 4.6f || b.max.x<-4.6f, offZ = b.min.z> 4.6f || b.max.z < -4.6f;
             EXPECT_TRUE(offX && offZ) << level.name() << ": x " << b.min.x << ".." << b.max.x << ", z " << b.min.z
                                       << ".." << b.max.z;
         }
@@ -86,7 +86,9 @@ TEST(StraightTiles, OneLookPerStageEachATileOfRoadWithGround) {
 TEST(StraightTiles, DifferentStagesLookDifferentAndCopiesShareMeshes) {
     TestWorld w;
     const auto tiles = StraightTilePrefabs();
-    auto roadMesh = [](GameObject* go) { return go->transform()->FindDeep("Road")->gameObject()->GetComponent<MeshFilter>()->mesh; };
+    auto roadMesh = [](GameObject* go) {
+        return go->transform()->FindDeep("Road")->gameObject()->GetComponent<MeshFilter>()->mesh;
+    };
     GameObject* a = Object::Instantiate(tiles[0]);
     GameObject* b = Object::Instantiate(tiles[0]);
     GameObject* c = Object::Instantiate(tiles[7]);

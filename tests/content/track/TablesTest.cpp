@@ -58,10 +58,14 @@ struct Damage {
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.file << ": " << d.what; }
 
 void Parse(const std::string& file, const std::string& text) {
-    if (file == "corner_styles.json") ParseCornerStyles(text, file);
-    else if (file == "building_sets.json") ParseBuildingSets(text, file);
-    else if (file == "decorations.json") ParseDecorations(text, file);
-    else ParseStraightTiles(text, file);
+    if (file == "corner_styles.json")
+        ParseCornerStyles(text, file);
+    else if (file == "building_sets.json")
+        ParseBuildingSets(text, file);
+    else if (file == "decorations.json")
+        ParseDecorations(text, file);
+    else
+        ParseStraightTiles(text, file);
 }
 
 }  // namespace
@@ -97,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"corner_styles.json", "misspelt field", [](json& j) { j["styles"][2]["sings"] = true; },
                "styles[2].sings"},
         Damage{"corner_styles.json", "help corner with a cone",
-               [](json& j) { j["styles"][0]["obstacles"].push_back({{"kind", "cone"}, {"at", {3, 3}}}); },
+               [](json& j) {
+                   j["styles"][0]["obstacles"].push_back({{"kind", "cone"}, {"at", {3, 3}}});
+               },
                "styles[0].obstacles"},
         Damage{"corner_styles.json", "a style missing", [](json& j) { j["styles"].erase(47); }, "styles"},
         Damage{"corner_styles.json", "ids out of order", [](json& j) { j["styles"][7]["id"] = 9; }, "styles[7].id"},

@@ -21,7 +21,8 @@ struct Box3 {
 inline Box3 WorldBox(const Matrix4x4& m, const Vector3& centre, const Vector3& size) {
     Box3 b{Vector3(1e9f), Vector3(-1e9f)};
     for (int i = 0; i < 8; ++i) {
-        const Vector3 c = centre + Vector3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
+        const Vector3 c =
+            centre + Vector3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
         const Vector3 w = Vector3(m * Vector4(c, 1.f));
         b.min = glm::min(b.min, w);
         b.max = glm::max(b.max, w);
@@ -55,7 +56,8 @@ inline std::vector<Tagged> Volumes(GameObject* root) {
 }
 
 inline int CountTag(const std::vector<Tagged>& v, const std::string& tag) {
-    return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const Tagged& t) { return t.tag == tag && t.trigger; }));
+    return static_cast<int>(
+        std::count_if(v.begin(), v.end(), [&](const Tagged& t) { return t.tag == tag && t.trigger; }));
 }
 
 // Distance on the ground plane between a box and an axis-aligned segment.

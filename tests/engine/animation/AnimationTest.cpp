@@ -73,8 +73,8 @@ TEST(AnimationClipTest, TracksInterpolateLinearlySmoothlyOrInSteps) {
     ExpectVec(t.Evaluate(1.f), {10, 0, 0});
     t.interpolation = Interpolation::Smooth;
     ExpectVec(t.Evaluate(0.5f), {5, 0, 0});
-    EXPECT_LT(t.Evaluate(0.25f).x, 2.5f);  // slow out of the key
-    EXPECT_GT(t.Evaluate(0.75f).x, 7.5f);  // slow into the next
+    EXPECT_LT(t.Evaluate(0.25f).x, 2.5f);                           // slow out of the key
+    EXPECT_GT(t.Evaluate(0.75f).x, 7.5f);                           // slow into the next
     clip.AddKey("", AnimProperty::LocalPosition, 1.f, {20, 0, 0});  // same time: replaced
     EXPECT_EQ(t.keys.size(), 3u);
     ExpectVec(t.Evaluate(1.f), {20, 0, 0});
@@ -135,7 +135,9 @@ TEST_F(AnimationTest, ATimeSetByCodeIsShownWithoutThatFramesAdvance) {
     for (float t : {0.25f, 0.25f, 0.75f, -0.5f}) {
         s.SetNormalizedTime(t);
         w.Step(1, kDt);
-        ExpectVec(car->transform()->localPosition(), t <= 0.f ? Vector3(0.f) : t == 0.25f ? Vector3(1, 0, 0) : Vector3(2, 2, 0));
+        ExpectVec(car->transform()->localPosition(), t <= 0.f     ? Vector3(0.f)
+                                                     : t == 0.25f ? Vector3(1, 0, 0)
+                                                                  : Vector3(2, 2, 0));
     }
     // Sample writes the current time at once.
     s.SetTime(0.5f);
@@ -188,8 +190,10 @@ TEST_F(AnimationTest, ALoneStateBelowFullWeightBlendsWithTheObjectsOwnValue) {
 
 TEST_F(AnimationTest, AdditiveStatesAddTheirChangeSinceTheFirstKey) {
     auto lean = std::make_shared<AnimationClip>("Lean", 1.f, WrapMode::ClampForever);
-    lean->AddKey("", AnimProperty::LocalRotation, 0.f, {0, 0, 0}).AddKey("", AnimProperty::LocalRotation, 1.f, {0, 15, 0});
-    lean->AddKey("", AnimProperty::LocalPosition, 0.f, {5, 5, 5}).AddKey("", AnimProperty::LocalPosition, 1.f, {6, 5, 5});
+    lean->AddKey("", AnimProperty::LocalRotation, 0.f, {0, 0, 0})
+        .AddKey("", AnimProperty::LocalRotation, 1.f, {0, 15, 0});
+    lean->AddKey("", AnimProperty::LocalPosition, 0.f, {5, 5, 5})
+        .AddKey("", AnimProperty::LocalPosition, 1.f, {6, 5, 5});
     anim->AddClip(lean);
     AnimationState& s = (*anim)["Lean"];
     s.layer = 10;

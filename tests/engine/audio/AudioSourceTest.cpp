@@ -6,7 +6,8 @@
 
 namespace {
 AudioClipPtr Tone(const char* name, float seconds) {
-    return std::make_shared<AudioClip>(name, 1000, 1, std::vector<int16_t>(static_cast<std::size_t>(seconds * 1000), 100));
+    return std::make_shared<AudioClip>(name, 1000, 1,
+                                       std::vector<int16_t>(static_cast<std::size_t>(seconds * 1000), 100));
 }
 
 struct WithDevice {

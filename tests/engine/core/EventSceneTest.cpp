@@ -103,7 +103,8 @@ TEST(Scenes, SingleAndAdditiveLoadsAtTheEndOfTheFrame) {
     SceneManager::LoadScene(1);
     SceneManager::LoadScene("Essentials", LoadSceneMode::Additive);
     w.Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"start menu", "destroy menu", "awake first", "awake second", "awake ess"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"start menu", "destroy menu", "awake first", "awake second", "awake ess"}));
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Run");
     EXPECT_EQ(GameObject::Find("e")->scene().name, "Essentials");
     EXPECT_EQ(SceneManager::sceneCount(), 2);

@@ -17,11 +17,11 @@ TEST(WorldConventions, EulerRotationsTurnAxesAsTheWorldExpects) {
         Vector3 out;
     };
     const Case cases[] = {
-        {{0, 90, 0}, Vec3::forward, Vec3::right},    // yaw +90: +z becomes +x
+        {{0, 90, 0}, Vec3::forward, Vec3::right},  // yaw +90: +z becomes +x
         {{0, -90, 0}, Vec3::forward, Vec3::left},
         {{0, 180, 0}, Vec3::forward, Vec3::back},
-        {{90, 0, 0}, Vec3::forward, Vec3::down},     // pitch +90 looks down
-        {{0, 0, 90}, Vec3::right, Vec3::up},         // roll +90 lifts +x
+        {{90, 0, 0}, Vec3::forward, Vec3::down},  // pitch +90 looks down
+        {{0, 0, 90}, Vec3::right, Vec3::up},      // roll +90 lifts +x
         // z first, then x, then y: roll lifts +x to +y, pitch leaves it... then yaw keeps y.
         {{90, 90, 0}, Vec3::forward, Vec3::down},
         {{0, 90, 90}, Vec3::right, Vec3::up},

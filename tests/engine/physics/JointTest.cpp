@@ -82,6 +82,6 @@ TEST(ConfigurableJoint, LockedAxesHoldAndAFreeAxisSlides) {
     const Vector3 p = slider->transform()->position();
     EXPECT_NEAR(p.y, 8.f, 0.02f);  // gravity cannot pull it down
     EXPECT_NEAR(p.z, 0.f, 0.02f);
-    EXPECT_GT(p.x, 2.f);           // it keeps sliding along x
+    EXPECT_GT(p.x, 2.f);  // it keeps sliding along x
     EXPECT_NEAR(base->transform()->position().y, 10.f, 1e-5f);
 }

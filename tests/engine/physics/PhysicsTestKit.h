@@ -17,7 +17,7 @@ struct Ev {
     std::string kind;      // enter, stay, exit, collision
     std::string other;     // the other collider's object
     std::string otherTag;
-    float receiverZ;       // where the receiver stood
+    float receiverZ;  // where the receiver stood
 };
 
 struct Log {
@@ -28,13 +28,15 @@ struct Log {
         }));
     }
     int Count(const std::string& kind) const {
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Ev& e) { return e.kind == kind; }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](const Ev& e) { return e.kind == kind; }));
     }
     // Kinds heard by one receiver, in order, with repeated stays folded into one.
     std::vector<std::string> Story(const std::string& receiver) const {
         std::vector<std::string> out;
         for (const Ev& e : events)
-            if (e.receiver == receiver && (out.empty() || out.back() != e.kind || e.kind != "stay")) out.push_back(e.kind);
+            if (e.receiver == receiver && (out.empty() || out.back() != e.kind || e.kind != "stay"))
+                out.push_back(e.kind);
         return out;
     }
 };
@@ -49,7 +51,8 @@ public:
 
 private:
     void Add(const char* kind, Collider& o) {
-        log->events.push_back({gameObject()->name, kind, o.gameObject()->name, o.gameObject()->tag, transform()->position().z});
+        log->events.push_back(
+            {gameObject()->name, kind, o.gameObject()->name, o.gameObject()->tag, transform()->position().z});
     }
 };
 

@@ -50,15 +50,22 @@ TEST_P(RaycastScene, HitsTheNearestColliderTheMaskAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RaycastScene,
-    ::testing::Values(RayCase{"DefaultSkipsIgnoreRaycastAndTriggers", {0, 0, 1}, INFINITY, LayerMask::DefaultRaycastLayers, false, "Near", 9},
-                      RayCase{"UnnormalisedDirection", {0, 0, 7}, INFINITY, LayerMask::DefaultRaycastLayers, false, "Near", 9},
-                      RayCase{"EverythingSeesLayerTwo", {0, 0, 1}, INFINITY, LayerMask::Everything, false, "Hidden", 4},
-                      RayCase{"TriggersWhenAsked", {0, 0, 1}, INFINITY, LayerMask::Everything, true, "Volume", 2.5f},
-                      RayCase{"TooShort", {0, 0, 1}, 8.f, LayerMask::DefaultRaycastLayers, false, "", 0},
-                      RayCase{"MaskWithoutDefault", {0, 0, 1}, INFINITY, 1u << Layers::Vehicle, false, "", 0},
-                      RayCase{"MaskOfItsLayer", {1, 0, 0}, INFINITY, 1u << Layers::Vehicle, false, "Side", 9},
-                      RayCase{"MaskExcludesItsLayer", {1, 0, 0}, INFINITY, 1u << Layers::Default, false, "", 0},
-                      RayCase{"NothingBehind", {0, 0, -1}, INFINITY, LayerMask::Everything, true, "", 0}),
+    ::testing::Values(
+        RayCase{"DefaultSkipsIgnoreRaycastAndTriggers",
+                {0, 0, 1},
+                INFINITY,
+                LayerMask::DefaultRaycastLayers,
+                false,
+                "Near",
+                9},
+        RayCase{"UnnormalisedDirection", {0, 0, 7}, INFINITY, LayerMask::DefaultRaycastLayers, false, "Near", 9},
+        RayCase{"EverythingSeesLayerTwo", {0, 0, 1}, INFINITY, LayerMask::Everything, false, "Hidden", 4},
+        RayCase{"TriggersWhenAsked", {0, 0, 1}, INFINITY, LayerMask::Everything, true, "Volume", 2.5f},
+        RayCase{"TooShort", {0, 0, 1}, 8.f, LayerMask::DefaultRaycastLayers, false, "", 0},
+        RayCase{"MaskWithoutDefault", {0, 0, 1}, INFINITY, 1u << Layers::Vehicle, false, "", 0},
+        RayCase{"MaskOfItsLayer", {1, 0, 0}, INFINITY, 1u << Layers::Vehicle, false, "Side", 9},
+        RayCase{"MaskExcludesItsLayer", {1, 0, 0}, INFINITY, 1u << Layers::Default, false, "", 0},
+        RayCase{"NothingBehind", {0, 0, -1}, INFINITY, LayerMask::Everything, true, "", 0}),
     [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 
 TEST(Raycast, SeesMovedAndScaledStaticCollidersWithoutAStep) {

@@ -72,12 +72,19 @@ TEST_P(AddForceModes, GiveExactVelocityChangeOverOneStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AddForceModes,
-    ::testing::Values(ForceCase{"Force", ForceMode::Force, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {0.1f, 0, 0}},
-                      ForceCase{"ForceHeavy", ForceMode::Force, {10, 0, 0}, 5.f, RigidbodyConstraints::None, {0.04f, 0, 0}},
-                      ForceCase{"Acceleration", ForceMode::Acceleration, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {0.2f, 0, 0}},
-                      ForceCase{"Impulse", ForceMode::Impulse, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {5.f, 0, 0}},
-                      ForceCase{"VelocityChange", ForceMode::VelocityChange, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {10.f, 0, 0}},
-                      ForceCase{"FrozenAxis", ForceMode::VelocityChange, {10, 4, 0}, 2.f, RigidbodyConstraints::FreezePositionX, {0, 4.f, 0}}),
+    ::testing::Values(
+        ForceCase{"Force", ForceMode::Force, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {0.1f, 0, 0}},
+        ForceCase{"ForceHeavy", ForceMode::Force, {10, 0, 0}, 5.f, RigidbodyConstraints::None, {0.04f, 0, 0}},
+        ForceCase{"Acceleration", ForceMode::Acceleration, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {0.2f, 0, 0}},
+        ForceCase{"Impulse", ForceMode::Impulse, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {5.f, 0, 0}},
+        ForceCase{
+            "VelocityChange", ForceMode::VelocityChange, {10, 0, 0}, 2.f, RigidbodyConstraints::None, {10.f, 0, 0}},
+        ForceCase{"FrozenAxis",
+                  ForceMode::VelocityChange,
+                  {10, 4, 0},
+                  2.f,
+                  RigidbodyConstraints::FreezePositionX,
+                  {0, 4.f, 0}}),
     [](const ::testing::TestParamInfo<ForceCase>& info) { return std::string(info.param.name); });
 
 TEST(RigidbodyMotion, TorqueSpinsAndFrozenRotationHolds) {

@@ -241,7 +241,8 @@ TEST(TriggerChanges, TagChangedAtRunTimeIsWhatTheOtherSideReads) {
 
     std::vector<std::string> tags;
     for (const Ev& e : s.log.events)
-        if (e.receiver == "Gate" && (tags.empty() || tags.back() != e.kind + ":" + e.otherTag)) tags.push_back(e.kind + ":" + e.otherTag);
+        if (e.receiver == "Gate" && (tags.empty() || tags.back() != e.kind + ":" + e.otherTag))
+            tags.push_back(e.kind + ":" + e.otherTag);
     EXPECT_EQ(tags, (std::vector<std::string>{"enter:Player", "stay:Player", "stay:Untagged", "exit:Untagged"}));
 }
 
@@ -251,8 +252,10 @@ class DestroyOnEnter : public Component {
 public:
     bool self = false;
     void OnTriggerEnter(Collider& other) override {
-        if (self) Object::Destroy(gameObject());
-        else Object::Destroy(other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject());
+        if (self)
+            Object::Destroy(gameObject());
+        else
+            Object::Destroy(other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject());
     }
 };
 

@@ -61,19 +61,22 @@ std::vector<Damage> Damages() {
         {"key index overwritten with zeros",
          [](const fs::path& dir) {
              std::string bytes = MakeRealStore(dir);
-             const long root = std::stol(
-                 RawDb(dir / "prefs.sqlite").Text("SELECT rootpage FROM sqlite_schema WHERE type = 'index'"));
+             const long root =
+                 std::stol(RawDb(dir / "prefs.sqlite").Text("SELECT rootpage FROM sqlite_schema WHERE type = 'index'"));
              ASSERT_GT(root, 1);
              bytes.replace(static_cast<std::size_t>(root - 1) * 4096, 4096, std::string(4096, '\0'));
              WriteBytes(dir / "prefs.sqlite", bytes);
          }},
         {"another program's database",
-         [](const fs::path& dir) { WriteForeignDb(dir / "prefs.sqlite", "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)"); }},
+         [](const fs::path& dir) {
+             WriteForeignDb(dir / "prefs.sqlite", "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)");
+         }},
         {"newer layout",
          [](const fs::path& dir) {
-             WriteForeignDb(dir / "prefs.sqlite",
-                            "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);"
-                            "PRAGMA user_version = 2");
+             WriteForeignDb(
+                 dir / "prefs.sqlite",
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);"
+                 "PRAGMA user_version = 2");
          }},
         {"prefs table with other columns",
          [](const fs::path& dir) {
@@ -221,12 +224,12 @@ TEST_F(PrefsTest, RemovedFileIsWrittenAgainFromMemory) {
     EXPECT_EQ(WarningCount(), 1u);
 }
 
-#define CHILD_CHECK(cond)                                                     \
-    do {                                                                      \
-        if (!(cond)) {                                                        \
+#define CHILD_CHECK(cond)                                                         \
+    do {                                                                          \
+        if (!(cond)) {                                                            \
             std::fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond); \
-            _exit(1);                                                         \
-        }                                                                     \
+            _exit(1);                                                             \
+        }                                                                         \
     } while (0)
 
 // A full disk is imitated with a file-size limit, in a child process so the limit stays there.

@@ -186,7 +186,8 @@ TEST_F(PrefsTest, SettingTheSameValueAgainDoesNotWrite) {
     PlayerPrefs::SetString("s", "same");
     PlayerPrefs::SetFloat("f", 1.5f);
     RawDb raw(File());
-    raw.Exec("UPDATE prefs SET ivalue = 99 WHERE key IN ('i', 'f'); UPDATE prefs SET svalue = 'edited' WHERE key = 's'");
+    raw.Exec(
+        "UPDATE prefs SET ivalue = 99 WHERE key IN ('i', 'f'); UPDATE prefs SET svalue = 'edited' WHERE key = 's'");
     PlayerPrefs::SetInt("i", 1);
     PlayerPrefs::SetString("s", "same");
     PlayerPrefs::SetFloat("f", 1.5f);

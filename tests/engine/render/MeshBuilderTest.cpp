@@ -47,8 +47,8 @@ void ExpectWindingMatchesNormals(const Mesh& m) {
 void ExpectOutwardFrom(const Mesh& m, const Vector3& centre) {
     for (const Tri& t : Triangles(m)) {
         const Vector3 centroid = (t.a + t.b + t.c) / 3.f;
-        ASSERT_GT(glm::dot(t.n, centroid - centre), 0.f) << m.name << " face at " << centroid.x << ","
-                                                         << centroid.y << "," << centroid.z;
+        ASSERT_GT(glm::dot(t.n, centroid - centre), 0.f)
+            << m.name << " face at " << centroid.x << "," << centroid.y << "," << centroid.z;
     }
 }
 
@@ -186,20 +186,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClosedCase{"Cylinder", [] { return Cylinder(0.5f, 2.f, 12); }, PolygonArea(0.5f, 12) * 2.f, 1e-3f, true},
         ClosedCase{"Cone", [] { return Cone(1.f, 3.f, 8); }, PolygonArea(1.f, 8) * 3.f / 3.f, 1e-3f, true},
-        ClosedCase{"Frustum",
-                   [] { return Frustum(1.f, 0.5f, 1.f, 64); },
-                   kPi * 1.f / 3.f * (1.f + 0.5f + 0.25f), 0.01f, true},
-        ClosedCase{"Tube", [] { return Tube(0.5f, 1.f, 1.f, 48); }, kPi * (1.f - 0.25f), 0.01f, false},
+        ClosedCase{"Frustum", [] { return Frustum(1.f, 0.5f, 1.f, 64); }, kPi * 1.f / 3.f * (1.f + 0.5f + 0.25f), 0.01f,
+                   true},
+        ClosedCase{"Tube", [] { return Tube(0.5f, 1.f, 1.f, 48); }, kPi*(1.f - 0.25f), 0.01f, false},
         ClosedCase{"Sphere", [] { return Sphere(1.f, 16, 24); }, 4.f / 3.f * kPi, 0.04f, true},
         ClosedCase{"Icosphere", [] { return Icosphere(1.f, 2); }, 4.f / 3.f * kPi, 0.05f, true},
-        ClosedCase{"Ramp", [] { return Ramp({2.f, 1.f, 4.f}); }, 4.f, 1e-4f, true},
+        ClosedCase{"Ramp",
+                   [] {
+                       return Ramp({2.f, 1.f, 4.f});
+                   },
+                   4.f, 1e-4f, true},
         ClosedCase{"Prism",
                    [] {
                        const std::vector<Vector2> gable{{-1, 0}, {0, 1}, {1, 0}};  // clockwise on purpose
                        return Prism(gable, 3.f);
                    },
                    3.f, 1e-4f, true},
-        ClosedCase{"Torus", [] { return Torus(2.f, 0.5f, 48, 16); }, 2.f * kPi * kPi * 2.f * 0.25f, 0.03f, false}),
+        ClosedCase{"Torus", [] { return Torus(2.f, 0.5f, 48, 16); }, 2.f * kPi* kPi * 2.f * 0.25f, 0.03f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBuilderPrimitives, RampRisesTowardPlusZ) {

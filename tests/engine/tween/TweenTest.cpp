@@ -135,8 +135,9 @@ TEST_F(TweenTest, ValueTweensReportEveryStepAndEndExactly) {
     Vector3 vec{0.f};
     Color col;
     Tween::Value(nullptr, 2.f, 7.3f, 0.3f, [&](float v) { floats.push_back(v); }).SetEase(Ease::Linear);
-    Tween::Value(nullptr, Vector3(0.f), Vector3(1.3f, -2.7f, 0.1f), 0.3f, [&](Vector3 v) { vec = v; })
-        .SetEase(Ease::OutElastic);
+    Tween::Value(nullptr, Vector3(0.f), Vector3(1.3f, -2.7f, 0.1f), 0.3f, [&](Vector3 v) {
+        vec = v;
+    }).SetEase(Ease::OutElastic);
     Tween::Value(nullptr, Color::Black(), Color(0.3f, 0.6f, 0.9f, 0.2f), 0.3f, [&](Color c) { col = c; });
     StepSeconds(0.5f);
     ASSERT_GE(floats.size(), 19u);  // 0.3 s is 19.2 frames
@@ -211,8 +212,8 @@ TEST_F(TweenTest, LoopsRestartAndPingPong) {
         float at, expected;
     };
     const Case cases[] = {
-        {LoopType::Restart, 0.5f, 0.5f},  {LoopType::Restart, 1.25f, 0.25f}, {LoopType::Restart, 3.75f, 0.75f},
-        {LoopType::PingPong, 0.5f, 0.5f}, {LoopType::PingPong, 1.25f, 0.75f}, {LoopType::PingPong, 1.75f, 0.25f},
+        {LoopType::Restart, 0.5f, 0.5f},    {LoopType::Restart, 1.25f, 0.25f},  {LoopType::Restart, 3.75f, 0.75f},
+        {LoopType::PingPong, 0.5f, 0.5f},   {LoopType::PingPong, 1.25f, 0.75f}, {LoopType::PingPong, 1.75f, 0.25f},
         {LoopType::PingPong, 2.25f, 0.25f},
     };
     for (const Case& c : cases) {
@@ -254,9 +255,7 @@ TEST_F(TweenTest, CountedLoopsEndOnTheirLastValueAndCompleteOnce) {
 TEST_F(TweenTest, TimeScaleSlowsScaledTweensOnly) {
     float scaled = 0.f, independent = 0.f;
     Tween::Value(nullptr, 0.f, 1.f, 1.f, [&](float v) { scaled = v; }).SetEase(Ease::Linear);
-    Tween::Value(nullptr, 0.f, 1.f, 1.f, [&](float v) { independent = v; })
-        .SetEase(Ease::Linear)
-        .SetIgnoreTimeScale();
+    Tween::Value(nullptr, 0.f, 1.f, 1.f, [&](float v) { independent = v; }).SetEase(Ease::Linear).SetIgnoreTimeScale();
     Time::timeScale = 0.5f;
     StepSeconds(0.5f);
     EXPECT_NEAR(scaled, 0.25f, 1e-4f);

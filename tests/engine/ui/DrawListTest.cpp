@@ -26,7 +26,9 @@ TEST_F(DrawList, OrdersCanvasesBySortingOrderThenParentsBeforeChildren) {
     Image* parent = MakeImage(bottom, "p", {0, 0}, {50, 50}, Color::Green());
     Image* child = MakeImage(parent, "c", {0, 0}, {20, 20}, Color::Blue());
     Image* sibling = MakeImage(bottom, "s", {0, 0}, {30, 30}, Color::Yellow());
-    (void)topImage; (void)child; (void)sibling;
+    (void)topImage;
+    (void)child;
+    (void)sibling;
     w.Step();
 
     auto cmds = Build();

@@ -138,7 +138,8 @@ TEST_F(Pointer, DownOnOneButtonAndUpOnAnotherIsNoClick) {
     EXPECT_EQ(ca.clicks, 0);
     EXPECT_EQ(cb.clicks, 0);
     // The up goes to where the press began; the drag followed the pressed object.
-    EXPECT_THAT(events, ElementsAre("a:enter", "a:down", "a:exit", "b:enter", "a:begindrag", "a:drag", "a:up", "a:enddrag"));
+    EXPECT_THAT(events,
+                ElementsAre("a:enter", "a:down", "a:exit", "b:enter", "a:begindrag", "a:drag", "a:up", "a:enddrag"));
 }
 
 TEST_F(Pointer, EnterAndExitFollowThePointerAndBubbleToTheHandler) {
@@ -174,7 +175,10 @@ TEST_F(Pointer, IsPointerOverGameObjectOnlyOverRaycastTargets) {
     label->text = "TITLE";
     w.Step();
 
-    struct Probe { Vector2 p; bool over; } probes[] = {{At(0, 0), true}, {At(190, 190), true}, {At(210, 0), false}, {At(0, 600), false}};
+    struct Probe {
+        Vector2 p;
+        bool over;
+    } probes[] = {{At(0, 0), true}, {At(190, 190), true}, {At(210, 0), false}, {At(0, 600), false}};
     for (const auto& pr : probes) {
         Input::FeedPointerMove(pr.p);
         w.Step();
@@ -313,7 +317,8 @@ TEST_F(Pointer, TouchesAreRoutedPerFingerAndALiftedFingerLeaves) {
     w.Step(2);
     EXPECT_EQ(cb.clicks, 1);
     EXPECT_EQ(ca.clicks, 0);  // a cancelled touch is no click
-    EXPECT_THAT(events, ElementsAre("a:enter", "a:down", "b:enter", "b:down", "b:up", "b:click", "b:exit", "a:up", "a:exit"));
+    EXPECT_THAT(events,
+                ElementsAre("a:enter", "a:down", "b:enter", "b:down", "b:up", "b:click", "b:exit", "a:up", "a:exit"));
 }
 
 }  // namespace

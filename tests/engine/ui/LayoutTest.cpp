@@ -40,7 +40,8 @@ TEST_P(AnchorLayout, PlacesStretchedCentredAndCornerChildrenAtAnyScreen) {
         {"topbar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150}, {0, 1770, 1080, 150}},
     };
     std::vector<RectTransform*> rects;
-    for (const auto& c : cases) rects.push_back(MakeRect(canvas, c.name, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size));
+    for (const auto& c : cases)
+        rects.push_back(MakeRect(canvas, c.name, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size));
     w.Step();
     Canvas::ForceUpdateCanvases();
 
@@ -68,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, AnchorLayout, ::testing::Values(std::pair{1080
 
 TEST(CanvasScalerTest, MatchBlendsWidthAndHeightInLogSpace) {
     CanvasScaler s;
-    struct Case { int w, h; float match; CanvasScaler::ScreenMatchMode mode; float expected; } cases[] = {
+    struct Case {
+        int w, h;
+        float match;
+        CanvasScaler::ScreenMatchMode mode;
+        float expected;
+    } cases[] = {
         {540, 960, 0.f, CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.5f},
         {1080, 1920, 1.f, CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 1.f},
         {1080, 960, 0.f, CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 1.f},
@@ -154,7 +160,9 @@ TEST(GridLayoutTest, PlacesCellsByColumnsCornerAndAlignment) {
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 3;
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(MakeRect(panel, "cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(
+            MakeRect(panel, "cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}));
     // An inactive child takes no cell.
     RectTransform* hidden = MakeRect(panel, "hidden", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
     hidden->gameObject()->SetActive(false);
@@ -179,7 +187,9 @@ TEST(GridLayoutTest, PlacesCellsByColumnsCornerAndAlignment) {
     w.Step();
     // 3 columns x 2 rows: 620 x 320 centred in 700 x 500.
     const float left = 100 + 40, bottom = 200 + 90;
-    auto at = [&](int col, int rowFromBottom) { return RectF{left + col * 210.f, bottom + rowFromBottom * 170.f, 200, 150}; };
+    auto at = [&](int col, int rowFromBottom) {
+        return RectF{left + col * 210.f, bottom + rowFromBottom * 170.f, 200, 150};
+    };
     const std::pair<int, int> expected[6] = {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -197,7 +207,8 @@ TEST(GridLayoutTest, FlexibleGridWrapsToThePanelWidth) {
     grid->cellSize = {200, 100};
     grid->spacing = {20, 0};
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 4; ++i) cells.push_back(MakeRect(panel, "c", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}));
+    for (int i = 0; i < 4; ++i)
+        cells.push_back(MakeRect(panel, "c", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}));
     w.Step();
     // 650 fits three 200-wide cells with 20 between them; the fourth starts the next row.
     ExpectRect(cells[2]->screenRect(), 440, 900, 200, 100);

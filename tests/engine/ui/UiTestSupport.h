@@ -19,8 +19,8 @@ inline Canvas* MakeCanvas(int sortingOrder = 0, float match = 0.f, const char* n
 }
 
 // A child element under `parent` with its anchors, pivot, anchored position and size.
-inline RectTransform* MakeRect(Component* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                               Vector2 position, Vector2 size) {
+inline RectTransform* MakeRect(Component* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax,
+                               Vector2 pivot, Vector2 position, Vector2 size) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetParent(parent->transform(), false);
     auto* rt = go->AddComponent<RectTransform>();
@@ -33,7 +33,8 @@ inline RectTransform* MakeRect(Component* parent, const std::string& name, Vecto
 }
 
 // A centred square image at a position (canvas units from the canvas centre).
-inline Image* MakeImage(Component* parent, const std::string& name, Vector2 position, Vector2 size, Color color = Color::White()) {
+inline Image* MakeImage(Component* parent, const std::string& name, Vector2 position, Vector2 size,
+                        Color color = Color::White()) {
     RectTransform* rt = MakeRect(parent, name, Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), position, size);
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->color = color;

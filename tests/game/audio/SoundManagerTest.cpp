@@ -36,9 +36,9 @@ protected:
         ThemeManager::ResetStatics();
         AudioSource::SetDevice(&device);
         loops = {Silence("loop_0", 8.f), Silence("loop_1", 4.f), Silence("loop_2", 6.f)};
-        for (auto [name, seconds] : {std::pair{SoundManager::SOUND_DRIFT_CONTINUE, 2.f},
-                                     std::pair{SoundManager::SOUND_CONE_HIT, 0.3f},
-                                     std::pair{SoundManager::SOUND_BUTTON_PRESS, 0.1f}})
+        for (auto [name, seconds] :
+             {std::pair{SoundManager::SOUND_DRIFT_CONTINUE, 2.f}, std::pair{SoundManager::SOUND_CONE_HIT, 0.3f},
+              std::pair{SoundManager::SOUND_BUTTON_PRESS, 0.1f}})
             effects[std::string(name)] = Silence(std::string(name), seconds);
         SceneManager::ClearBuild();
         SceneManager::AddToBuild(std::string(kRunScene), [this] { built.emplace_back(AddSoundManager()); });

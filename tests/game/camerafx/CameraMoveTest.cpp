@@ -27,8 +27,8 @@ struct ModelWorld : CamFxWorld {
         GameObject* sound = GameObject::Create("SoundManager");
         sound->SetActive(false);
         auto* sm = sound->AddComponent<SoundManager>();
-        sm->clips[std::string(SoundManager::SOUND_PlayerWheelie)] =
-            std::make_shared<AudioClip>(std::string(SoundManager::SOUND_PlayerWheelie), 22050, 1, std::vector<int16_t>(2205));
+        sm->clips[std::string(SoundManager::SOUND_PlayerWheelie)] = std::make_shared<AudioClip>(
+            std::string(SoundManager::SOUND_PlayerWheelie), 22050, 1, std::vector<int16_t>(2205));
         sound->SetActive(true);
         model->transform()->SetParent(carObject->transform(), false);
         particles->transform()->SetParent(model->transform(), false);

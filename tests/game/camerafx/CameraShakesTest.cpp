@@ -25,12 +25,34 @@ struct ShakeCase {
 // value, ease, space or delay makes the camera leave its twin's path.
 std::vector<ShakeCase> Table() {
     return {
-        {"crash", [] { return CameraShakes::CrashShake(); }, Kind::Rotation, {2.25f, 1.25f, 2.25f}, 1.f, Ease::Linear, 0.f},
-        {"wheelie", [] { return CameraShakes::WheelieShake(nullptr, {}); }, Kind::Rotation, {0.25f, 1.f, 3.f}, 0.35f,
-         Ease::Linear, 0.5f},
-        {"trigger", [] { return CameraShakes::TriggerShake(0.3f); }, Kind::Position, {1.f, 1.25f, 1.f}, 0.5f, Ease::Linear,
+        {"crash",
+         [] { return CameraShakes::CrashShake(); },
+         Kind::Rotation,
+         {2.25f, 1.25f, 2.25f},
+         1.f,
+         Ease::Linear,
+         0.f},
+        {"wheelie",
+         [] { return CameraShakes::WheelieShake(nullptr, {}); },
+         Kind::Rotation,
+         {0.25f, 1.f, 3.f},
+         0.35f,
+         Ease::Linear,
+         0.5f},
+        {"trigger",
+         [] { return CameraShakes::TriggerShake(0.3f); },
+         Kind::Position,
+         {1.f, 1.25f, 1.f},
+         0.5f,
+         Ease::Linear,
          0.3f},
-        {"gate", [] { return CameraShakes::GateShake(); }, Kind::Rotation, {2.25f, 0.15f, 2.25f}, 0.5f, Ease::InBack, 0.f},
+        {"gate",
+         [] { return CameraShakes::GateShake(); },
+         Kind::Rotation,
+         {2.25f, 0.15f, 2.25f},
+         0.5f,
+         Ease::InBack,
+         0.f},
     };
 }
 
@@ -58,7 +80,8 @@ TEST(CameraShakes, EachFollowsItsAmountTimeEaseAndDelay) {
             const Vector3 p = w.cam->transform()->localPosition();
             ASSERT_LT(AngleBetween(q, twin->transform()->localRotation()), 1e-3f) << "frame " << i;
             ASSERT_LT(Vec3::Distance(p, twin->transform()->localPosition()), 1e-4f) << "frame " << i;
-            const float moved = c.kind == Kind::Rotation ? AngleBetween(q, w.RestRotation()) : Vec3::Distance(p, restPos);
+            const float moved =
+                c.kind == Kind::Rotation ? AngleBetween(q, w.RestRotation()) : Vec3::Distance(p, restPos);
             if (t < c.delay - 1e-4f) {
                 EXPECT_LT(moved, 1e-4f) << "still before the delay, frame " << i;
             }
@@ -93,7 +116,10 @@ TEST(GateShake, SkippedWhileAnyTweenRunsOnTheCamera) {
         {"crash shake", [](CamFxWorld&) { CameraShakes::CrashShake(); }},
         {"another gate", [](CamFxWorld&) { CameraShakes::GateShake(); }},
         {"wheelie shake still waiting out its delay", [](CamFxWorld&) { CameraShakes::WheelieShake(nullptr, {}); }},
-        {"a plain move", [](CamFxWorld& w) { Tween::MoveLocal(w.cam, {0, 1, -12}, 2.f); }},
+        {"a plain move",
+         [](CamFxWorld& w) {
+             Tween::MoveLocal(w.cam, {0, 1, -12}, 2.f);
+         }},
     };
     for (const auto& [name, makeBusy] : busy) {
         SCOPED_TRACE(name);

@@ -142,8 +142,8 @@ TEST(LevelStatus, RoundTripAndDamagedForms) {
     };
     const Case cases[] = {
         {"2:1:0:1:" + Repeat("0:", 26), {2, 1, 0, 1}, 1},
-        {"2:2:3:x:2", {2, 2, 3, 0, 2, 0}, 3},     // a piece that is not a number is 0
-        {"2:2", {2, 2, 0, 0}, 2},                // a short text leaves the rest locked
+        {"2:2:3:x:2", {2, 2, 3, 0, 2, 0}, 3},  // a piece that is not a number is 0
+        {"2:2", {2, 2, 0, 0}, 2},              // a short text leaves the rest locked
         {"garbage", {0, 0}, 0},
         {"::2:", {0, 0, 2, 0}, 1},
         {"1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:2:2:", {1, 1}, 0},  // beyond 30 ignored
@@ -152,7 +152,8 @@ TEST(LevelStatus, RoundTripAndDamagedForms) {
         SCOPED_TRACE(c.stored);
         PlayerPrefs::SetString("levelUnlockStatus", c.stored);
         LevelStatusManager::fillLevelUnlockStatusArray();
-        for (std::size_t i = 0; i < c.firstLevels.size(); ++i) EXPECT_EQ(LevelStatusManager::levelUnlockStatus[i], c.firstLevels[i]) << i;
+        for (std::size_t i = 0; i < c.firstLevels.size(); ++i)
+            EXPECT_EQ(LevelStatusManager::levelUnlockStatus[i], c.firstLevels[i]) << i;
         EXPECT_EQ(GameStatistics::Complete_X_Challenge, c.completed);
     }
     // Written and read back, the table is the same.
@@ -221,8 +222,8 @@ TEST(EndlessRun, EveryThirdNonPowerCubeAwardMakesAWheelie) {
     Fresh w;
     EndlessRun run(1);
     w.Step(2);
-    const char* awards[] = {"Perfect Drift", "Power Cube", "Perfect Drift", "Power Cube", "Perfect Drift",
-                            "Perfect Drift", "Perfect Drift"};
+    const char* awards[] = {"Perfect Drift", "Power Cube",    "Perfect Drift", "Power Cube",
+                            "Perfect Drift", "Perfect Drift", "Perfect Drift"};
     for (const char* a : awards) run.manager->AddScore(1, a);
     EXPECT_EQ(run.wheelie->wheelies, 1);
     EXPECT_EQ(run.car->perfectDriftCount, 2);

@@ -83,7 +83,8 @@ DriveResult Drive(TestWorld& w, Track& t, int corners) {
             ++r.turns;
             lineOrigin = finger.Target();
             lineDir = car->currDirection;
-            const float landing = glm::dot(car->transform()->position() - lineOrigin, Vector3(lineDir.z, 0.f, -lineDir.x));
+            const float landing =
+                glm::dot(car->transform()->position() - lineOrigin, Vector3(lineDir.z, 0.f, -lineDir.x));
             r.worstLanding = std::max(r.worstLanding, std::fabs(landing));
         }
     }

@@ -78,7 +78,8 @@ TEST(ThemeTableContent, BadTablesNameTheFileAndTheField) {
          "themes[1].tail.Rocket"},
         {"no default tail", [](json& j) { j["themes"][4]["tail"].erase("default"); }, "themes[4].tail.default"},
         {"misspelt field", [](json& j) { j["themes"][5]["flash"]["flikcer"] = true; }, "themes[5].flash.flikcer"},
-        {"out of range", [](json& j) { j["themes"][6]["facade"]["litFraction"] = 1.5; }, "themes[6].facade.litFraction"},
+        {"out of range", [](json& j) { j["themes"][6]["facade"]["litFraction"] = 1.5; },
+         "themes[6].facade.litFraction"},
         {"too few", [](json& j) { j["themes"].erase(j["themes"].begin()); }, "themes"},
         {"no ripple", [](json& j) { j.erase("waterRipple"); }, "waterRipple"},
     };

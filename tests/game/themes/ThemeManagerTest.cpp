@@ -156,19 +156,19 @@ struct SpeedCountCase {
 
 TEST(ThemeStatistics, EveryPerfectDriftAtX5OrX10Counts) {
     const SpeedCountCase cases[] = {
-        {4, 2, 2, 0},  // already at x5: each drift counts
-        {3, 3, 1, 0},  // the drift that reaches x5 counts
-        {3, 2, 0, 0},
-        {8, 3, 0, 1},
-        {9, 4, 0, 4},  // the last theme: every drift, the rewarded one too
+        {4, 2, 2, 0},                              // already at x5: each drift counts
+        {3, 3, 1, 0},                              // the drift that reaches x5 counts
+        {3, 2, 0, 0}, {8, 3, 0, 1}, {9, 4, 0, 4},  // the last theme: every drift, the rewarded one too
         {5, 1, 0, 0},
     };
     for (const SpeedCountCase& c : cases) {
         ThemeRun run({.themes = 10, .startTheme = c.startTheme});
         ASSERT_EQ(GameStatistics::Reach_X5_Speed_X_Times, 0);
         run.Perfect(c.drifts);
-        EXPECT_EQ(GameStatistics::Reach_X5_Speed_X_Times, c.x5) << "from theme " << c.startTheme << ", " << c.drifts << " drifts";
-        EXPECT_EQ(GameStatistics::Reach_X10_Speed_X_Times, c.x10) << "from theme " << c.startTheme << ", " << c.drifts << " drifts";
+        EXPECT_EQ(GameStatistics::Reach_X5_Speed_X_Times, c.x5)
+            << "from theme " << c.startTheme << ", " << c.drifts << " drifts";
+        EXPECT_EQ(GameStatistics::Reach_X10_Speed_X_Times, c.x10)
+            << "from theme " << c.startTheme << ", " << c.drifts << " drifts";
     }
 }
 

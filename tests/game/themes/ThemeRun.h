@@ -35,7 +35,9 @@ inline void ResetThemeStatics() {
     RenderSettings::Reset();
 }
 
-inline Color ThemeColour(int i) { return Color(0.1f * static_cast<float>(i), 0.5f, 1.f - 0.1f * static_cast<float>(i)); }
+inline Color ThemeColour(int i) {
+    return Color(0.1f * static_cast<float>(i), 0.5f, 1.f - 0.1f * static_cast<float>(i));
+}
 
 struct ThemeRunOptions {
     int themes = 10;
@@ -99,8 +101,8 @@ struct ThemeRun : TestWorld {
         go->SetActive(false);
         sound = go->AddComponent<SoundManager>();
         for (int i = 0; i < count; ++i)
-            sound->gameLoopArray.push_back(std::make_shared<AudioClip>("loop_" + std::to_string(i), 8000, 1,
-                                                                       std::vector<int16_t>(800, 0)));
+            sound->gameLoopArray.push_back(
+                std::make_shared<AudioClip>("loop_" + std::to_string(i), 8000, 1, std::vector<int16_t>(800, 0)));
         go->SetActive(true);
     }
 
@@ -163,7 +165,10 @@ struct ThemeRun : TestWorld {
         return music && music->clip ? music->clip->name : std::string();
     }
     void SilenceMusic() { sound->musicAudio->clip = nullptr; }
-    bool TailOn(int theme) const { return tails[static_cast<std::size_t>(theme)][0]->activeSelf() && tails[static_cast<std::size_t>(theme)][1]->activeSelf(); }
+    bool TailOn(int theme) const {
+        return tails[static_cast<std::size_t>(theme)][0]->activeSelf() &&
+               tails[static_cast<std::size_t>(theme)][1]->activeSelf();
+    }
     bool EffectOn(int theme) const { return effects[static_cast<std::size_t>(theme)]->activeSelf(); }
     static int Coins() { return PlayerPrefs::GetInt("totalCoins", 0); }
 };

@@ -179,6 +179,6 @@ TEST_F(CornerStyleTest, InTurnTheGeneratorsCornersFollowTheStyleNumbers) {
     TrackGenerator* gen = Build(TrackConfig().Rows(11).Styles(3));
     std::vector<std::string> names;
     for (size_t i = 1; i < gen->rows.size(); ++i) names.push_back(gen->rows[i].cornerPart->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"corner_0", "corner_0", "corner_0", "corner_1", "corner_1",
-                                               "corner_1", "corner_2", "corner_2", "corner_2", "corner_1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"corner_0", "corner_0", "corner_0", "corner_1", "corner_1", "corner_1",
+                                               "corner_2", "corner_2", "corner_2", "corner_1"}));
 }

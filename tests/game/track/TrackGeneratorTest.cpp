@@ -21,13 +21,15 @@ int CountFinishTriggers(const Row& row) {
 // Turn signs of a heading sequence: +1 for a turn that turns +z into +x.
 std::vector<int> TurnSigns(const std::vector<Vector3>& headings) {
     std::vector<int> signs;
-    for (size_t i = 1; i < headings.size(); ++i) signs.push_back(glm::cross(headings[i - 1], headings[i]).y > 0 ? 1 : -1);
+    for (size_t i = 1; i < headings.size(); ++i)
+        signs.push_back(glm::cross(headings[i - 1], headings[i]).y > 0 ? 1 : -1);
     return signs;
 }
 
 void ExpectNoTripleTurn(const std::vector<int>& signs) {
     for (size_t i = 2; i < signs.size(); ++i)
-        ASSERT_FALSE(signs[i] == signs[i - 1] && signs[i] == signs[i - 2]) << "three turns the same way ending at " << i;
+        ASSERT_FALSE(signs[i] == signs[i - 1] && signs[i] == signs[i - 2])
+            << "three turns the same way ending at " << i;
 }
 
 }  // namespace
@@ -199,7 +201,8 @@ TEST_P(RowPlacementTest, CornerAndTilesSitOnTheGridAndMirrorForTheOtherSide) {
 INSTANTIATE_TEST_SUITE_P(BothSides, RowPlacementTest,
                          ::testing::Values(TurnCase{{0, 0, 1}, {-1, 0, 0}, true}, TurnCase{{0, 0, 1}, {1, 0, 0}, false},
                                            TurnCase{{1, 0, 0}, {0, 0, 1}, true}, TurnCase{{1, 0, 0}, {0, 0, -1}, false},
-                                           TurnCase{{0, 0, -1}, {1, 0, 0}, true}, TurnCase{{-1, 0, 0}, {0, 0, 1}, false}));
+                                           TurnCase{{0, 0, -1}, {1, 0, 0}, true},
+                                           TurnCase{{-1, 0, 0}, {0, 0, 1}, false}));
 
 struct PoolCase {
     int stage;
@@ -292,9 +295,9 @@ TEST_P(MissionLastRowTest, TheLastRowIsThirtyTilesWithTheFinishUnderTileL) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PoolCases, MissionLastRowTest,
-                         ::testing::Values(MissionCase{1, 29, 30, 29},  // pool holds 35: tile L
-                                           MissionCase{3, 4, 5, 7},     // 3 pooled, then new copy L = 4
-                                           MissionCase{2, 29, 30, -1},  // 24 new copies: L is past them
+                         ::testing::Values(MissionCase{1, 29, 30, 29},       // pool holds 35: tile L
+                                           MissionCase{3, 4, 5, 7},          // 3 pooled, then new copy L = 4
+                                           MissionCase{2, 29, 30, -1},       // 24 new copies: L is past them
                                            MissionCase{3, 4, 5, 4, true}));  // fresh dropping lanes
 
 TEST_F(TrackGeneratorTest, AnEndlessRunNeverPlacesAFinish) {

@@ -27,8 +27,8 @@ TrackGenerator* MakeTrack(const TrackConfig& cfg) {
         for (int i = 0; i < cfg.stageLooks; ++i) gen->straightArray.push_back(Named("stage_look_" + std::to_string(i)));
         if (cfg.withCorners)
             for (int i = 0; i < cfg.styles; ++i) {
-                const bool dropping = std::find(cfg.droppingStyles.begin(), cfg.droppingStyles.end(), i) !=
-                                      cfg.droppingStyles.end();
+                const bool dropping =
+                    std::find(cfg.droppingStyles.begin(), cfg.droppingStyles.end(), i) != cfg.droppingStyles.end();
                 gen->leftCornerArray.push_back(CornerTemplate(i, dropping));
             }
         for (int i = 0; i < 18; ++i) gen->sets.push_back(Named("set_" + std::to_string(i), "Untagged", kSetOffset));

@@ -53,14 +53,39 @@ struct TrackConfig {
     bool withStraight = true;
     bool withCorners = true;
 
-    TrackConfig& Rows(int n) { rowsToSpawn = n; return *this; }
-    TrackConfig& Length(int min, int maxExclusive) { minRowLength = min; maxRowLength = maxExclusive; return *this; }
-    TrackConfig& Styles(int n) { styles = n; return *this; }
-    TrackConfig& StageLooks(int n) { stageLooks = n; return *this; }
-    TrackConfig& EnvLooks(int n) { envLooks = n; return *this; }
-    TrackConfig& Dropping(std::vector<int> s) { droppingStyles = std::move(s); return *this; }
-    TrackConfig& StageBlocks() { showStageBlocks = true; return *this; }
-    TrackConfig& NoTemplates() { withStraight = withCorners = false; return *this; }
+    TrackConfig& Rows(int n) {
+        rowsToSpawn = n;
+        return *this;
+    }
+    TrackConfig& Length(int min, int maxExclusive) {
+        minRowLength = min;
+        maxRowLength = maxExclusive;
+        return *this;
+    }
+    TrackConfig& Styles(int n) {
+        styles = n;
+        return *this;
+    }
+    TrackConfig& StageLooks(int n) {
+        stageLooks = n;
+        return *this;
+    }
+    TrackConfig& EnvLooks(int n) {
+        envLooks = n;
+        return *this;
+    }
+    TrackConfig& Dropping(std::vector<int> s) {
+        droppingStyles = std::move(s);
+        return *this;
+    }
+    TrackConfig& StageBlocks() {
+        showStageBlocks = true;
+        return *this;
+    }
+    TrackConfig& NoTemplates() {
+        withStraight = withCorners = false;
+        return *this;
+    }
 };
 
 // Instantiates the track object (generator, style chooser, decoration ring) from a template so
@@ -76,13 +101,13 @@ TrackGenerator* MakeTrack(const TrackConfig& cfg);
 #include "tests/support/TestWorld.h"
 
 inline bool Near(const Vector3& a, const Vector3& b, float eps = 1e-3f) { return glm::distance(a, b) < eps; }
-#define EXPECT_VEC(a, b)                                                                              \
-    EXPECT_TRUE(Near((a), (b))) << #a << " = (" << (a).x << ", " << (a).y << ", " << (a).z << "), " \
-                                << #b << " = (" << (b).x << ", " << (b).y << ", " << (b).z << ")"
+#define EXPECT_VEC(a, b)                                                                                            \
+    EXPECT_TRUE(Near((a), (b))) << #a << " = (" << (a).x << ", " << (a).y << ", " << (a).z << "), " << #b << " = (" \
+                                << (b).x << ", " << (b).y << ", " << (b).z << ")"
 
-#define ASSERT_VEC(a, b)                                                                              \
-    ASSERT_TRUE(Near((a), (b))) << #a << " = (" << (a).x << ", " << (a).y << ", " << (a).z << "), " \
-                                << #b << " = (" << (b).x << ", " << (b).y << ", " << (b).z << ")"
+#define ASSERT_VEC(a, b)                                                                                            \
+    ASSERT_TRUE(Near((a), (b))) << #a << " = (" << (a).x << ", " << (a).y << ", " << (a).z << "), " << #b << " = (" \
+                                << (b).x << ", " << (b).y << ", " << (b).z << ")"
 
 // The heading a rotation looks along.
 inline Vector3 Facing(const Transform* t) { return t->rotation() * Vector3(0, 0, 1); }

@@ -52,7 +52,8 @@ inline void BuildRunScene() {
     GameObject* soundObject = GameObject::Create("SoundManager");
     auto* sound = soundObject->AddComponent<SoundManager>();
     for (std::string_view name : {SoundManager::SOUND_BUTTON_PRESS, SoundManager::SOUND_UPGRADE_BAR})
-        sound->clips[std::string(name)] = std::make_shared<AudioClip>(std::string(name), 8000, 1, std::vector<int16_t>(80));
+        sound->clips[std::string(name)] =
+            std::make_shared<AudioClip>(std::string(name), 8000, 1, std::vector<int16_t>(80));
 
     GameObject* go = GameObject::Create("GameManager");
     go->SetActive(false);

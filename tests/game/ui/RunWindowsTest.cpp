@@ -24,9 +24,9 @@ TEST_F(RunWindows, ARunStartsWithOnlyTheInRunDisplayAndTheStageTexts) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Manager()->gpScreenButtons.get(), d);
     EXPECT_TRUE(Shown(d->GameWindow));
-    for (const Ref<GameObject>* hidden : {&d->PauseWindow, &d->GameOverWindow, &d->GameCrashWindow, &d->GameWinWindow,
-                                          &d->GameUpgradeScreen, &d->WatchVideoAlertMain, &d->GameMissionFailedWindow,
-                                          &d->GameWinText, &d->alert})
+    for (const Ref<GameObject>* hidden :
+         {&d->PauseWindow, &d->GameOverWindow, &d->GameCrashWindow, &d->GameWinWindow, &d->GameUpgradeScreen,
+          &d->WatchVideoAlertMain, &d->GameMissionFailedWindow, &d->GameWinText, &d->alert})
         EXPECT_FALSE(Shown(*hidden)) << (*hidden)->name;
     EXPECT_EQ(d->FromStage_Text->text, "3");
     EXPECT_EQ(d->ToStage_Text->text, "4");
@@ -320,7 +320,8 @@ TEST_F(RunWindows, WatchVideoReplacesTheEndWindowOfTheRun) {
         SceneType type;
         bool alertShown;
     };
-    for (const Case c : {Case{SceneType::Endless, true}, Case{SceneType::Mission, true}, Case{SceneType::Tutorial, false}}) {
+    for (const Case c :
+         {Case{SceneType::Endless, true}, Case{SceneType::Mission, true}, Case{SceneType::Tutorial, false}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         nextSceneType = c.type;
         GamePlayScreenButtons* d = w.StartRun("Drift_Mission_4");

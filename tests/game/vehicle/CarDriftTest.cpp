@@ -67,9 +67,9 @@ TEST(CarDrift, WhichReleasesCompleteTheTurn) {
         int holdFlag;
         bool turns;
     } cases[] = {
-        {1, true, false, 0, true},    {2, true, false, 0, true},   {0, true, false, 0, false},
-        {1, false, false, 0, false},  {1, false, true, 0, true},   {1, false, false, 1, true},
-        {1, false, false, -1, true},  {1, false, false, -2, true}, {1, false, false, 10, false},
+        {1, true, false, 0, true},   {2, true, false, 0, true},   {0, true, false, 0, false},
+        {1, false, false, 0, false}, {1, false, true, 0, true},   {1, false, false, 1, true},
+        {1, false, false, -1, true}, {1, false, false, -2, true}, {1, false, false, 10, false},
         {0, false, true, 0, true},
     };
     for (const Case& c : cases) {
@@ -205,8 +205,8 @@ TEST(CarDrift, TurnSideIsPublishedWhileDriftingAndClearedOnTheStraight) {
     struct Case {
         Vector3 in, out;
         int side;
-    } cases[] = {{Vec3::forward, Vec3::right, 1}, {Vec3::forward, Vec3::left, -1}, {Vec3::right, Vec3::back, 1},
-                 {Vec3::right, Vec3::forward, -1}, {Vec3::back, Vec3::left, 1},   {Vec3::left, Vec3::forward, 1},
+    } cases[] = {{Vec3::forward, Vec3::right, 1},  {Vec3::forward, Vec3::left, -1}, {Vec3::right, Vec3::back, 1},
+                 {Vec3::right, Vec3::forward, -1}, {Vec3::back, Vec3::left, 1},     {Vec3::left, Vec3::forward, 1},
                  {Vec3::left, Vec3::back, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "in " << c.in.x << "," << c.in.z << " out " << c.out.x << "," << c.out.z);
@@ -228,7 +228,8 @@ TEST(CarDrift, BodySwingsPastTheNewHeadingUnlessFrontWheelDriven) {
     struct Case {
         Drivetrain drivetrain;
         float yaw;
-    } cases[] = {{Drivetrain::RearWheel, 116.565f}, {Drivetrain::AllWheel, 116.565f}, {Drivetrain::FrontWheel, 63.435f}};
+    } cases[] = {
+        {Drivetrain::RearWheel, 116.565f}, {Drivetrain::AllWheel, 116.565f}, {Drivetrain::FrontWheel, 63.435f}};
     for (const Case& c : cases) {
         VehicleScene w;
         SceneOptions o;

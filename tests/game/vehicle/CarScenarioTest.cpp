@@ -15,7 +15,8 @@ struct Layout {
         const int turns[] = {+1, -1, -1, +1, +1, -1, -1, +1, +1, -1};  // +1 right
         headings.push_back(Vec3::forward);
         for (int t : turns) headings.push_back(Quat::Euler(0.f, 90.f * static_cast<float>(t), 0.f) * headings.back());
-        for (auto& h : headings) h = {static_cast<float>(Mathf::RoundToInt(h.x)), 0.f, static_cast<float>(Mathf::RoundToInt(h.z))};
+        for (auto& h : headings)
+            h = {static_cast<float>(Mathf::RoundToInt(h.x)), 0.f, static_cast<float>(Mathf::RoundToInt(h.z))};
         cells.push_back({0.f, 0.f, 4 * kTile});
         for (int k = 0; k + 1 < static_cast<int>(std::size(turns)); ++k)
             cells.push_back(cells.back() + headings[k + 1] * (static_cast<float>(3 + k % 3 + 1) * kTile));

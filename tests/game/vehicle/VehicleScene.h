@@ -99,7 +99,9 @@ public:
 class ContactProbe : public Component {
 public:
     std::vector<std::string> entered;
-    int Count(const std::string& tag) const { return static_cast<int>(std::count(entered.begin(), entered.end(), tag)); }
+    int Count(const std::string& tag) const {
+        return static_cast<int>(std::count(entered.begin(), entered.end(), tag));
+    }
     void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject()->tag); }
 };
 
@@ -157,8 +159,10 @@ inline Prefab ModelTemplate() {
         const struct {
             const char* name;
             Vector3 at;
-        } mounts[] = {{"FLWheel", {-0.7f, 0.3f, 1.2f}}, {"FRWheel", {0.7f, 0.3f, 1.2f}},
-                      {"RLWheel", {-0.7f, 0.3f, -1.2f}}, {"RRWheel", {0.7f, 0.3f, -1.2f}}};
+        } mounts[] = {{"FLWheel", {-0.7f, 0.3f, 1.2f}},
+                      {"FRWheel", {0.7f, 0.3f, 1.2f}},
+                      {"RLWheel", {-0.7f, 0.3f, -1.2f}},
+                      {"RRWheel", {0.7f, 0.3f, -1.2f}}};
         for (const auto& m : mounts) {
             GameObject* w = GameObject::Create(m.name);
             w->transform()->SetParent(root.transform(), false);
@@ -223,7 +227,7 @@ struct VehicleScene : TestWorld {
     RawImage* lives[4] = {};  // [n]: the image of n lives left
     RawImage* lowHealth = nullptr;
     TapHelper* help = nullptr;
-    Transform* holdMark[2] = {};     // [0] left, [1] right
+    Transform* holdMark[2] = {};  // [0] left, [1] right
     Transform* releaseMark[2] = {};
     std::shared_ptr<CarInfo> info = std::make_shared<CarInfo>();
 

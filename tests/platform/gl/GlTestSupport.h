@@ -24,7 +24,9 @@ inline bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-inline std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+inline std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+    return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // Read-back pixels, row 0 at the top as ReadPixels gives them.
 struct Picture {
@@ -54,8 +56,10 @@ inline std::unique_ptr<Mesh> Square(float size, bool reversed = false, Color col
         v.color = color;
         m->vertices.push_back(v);
     }
-    if (reversed) m->indices = {0, 2, 1, 0, 3, 2};
-    else m->indices = {0, 1, 2, 0, 2, 3};
+    if (reversed)
+        m->indices = {0, 2, 1, 0, 3, 2};
+    else
+        m->indices = {0, 1, 2, 0, 2, 3};
     m->RecalculateBounds();
     return m;
 }
@@ -90,7 +94,8 @@ protected:
         o.hidden = true;
         o.vsync = false;
         o.preferGles = GetParam();
-        if (!window.Create(o)) GTEST_SKIP() << "no GL context could be made here (Mesa missing?): " << window.LastError();
+        if (!window.Create(o))
+            GTEST_SKIP() << "no GL context could be made here (Mesa missing?): " << window.LastError();
         renderer = std::make_unique<GlRenderer>();
         ASSERT_TRUE(renderer->Init()) << renderer->LastError();
         ASSERT_EQ(renderer->IsGles(), GetParam());
@@ -122,13 +127,16 @@ protected:
         sun.direction = Vector3(0, 0, 1);
         sun.intensity = 0.6f;
         frame.lights.push_back(sun);
-        frame.environment.ambientSky = frame.environment.ambientEquator = frame.environment.ambientGround = Color(0.3f, 0.3f, 0.3f);
+        frame.environment.ambientSky = frame.environment.ambientEquator = frame.environment.ambientGround =
+            Color(0.3f, 0.3f, 0.3f);
     }
 
     void Add(const Mesh& mesh, const Material& mat, const Matrix4x4& model, int layer = 0) {
         DrawItem d{&mesh, &mat, model, layer};
-        if (mat.blend == BlendMode::Opaque) frame.opaque.push_back(d);
-        else frame.transparent.push_back(d);
+        if (mat.blend == BlendMode::Opaque)
+            frame.opaque.push_back(d);
+        else
+            frame.transparent.push_back(d);
     }
 
     SdlWindow window;

@@ -8,12 +8,12 @@ namespace {
 
 class RenderTest : public GlFixture {};
 
-
 TEST_P(RenderTest, ClearsToTheCameraColourAndToBlackWithoutCameras) {
     frame.cameras.push_back(LookAt(Vector3(0, 0, -5), Vector3(0.f)));
     frame.cameras.back().clearColor = Color(1.f, 0.5f, 0.f);
     Picture p = Draw();
-    for (auto [x, y] : {std::pair{0, 0}, {kSize - 1, kSize - 1}, {kMid, kMid}}) EXPECT_TRUE(Near(p.At(x, y), {255, 128, 0}, 2)) << p.At(x, y);
+    for (auto [x, y] : {std::pair{0, 0}, {kSize - 1, kSize - 1}, {kMid, kMid}})
+        EXPECT_TRUE(Near(p.At(x, y), {255, 128, 0}, 2)) << p.At(x, y);
 
     frame.cameras.clear();
     p = Draw();
@@ -49,7 +49,9 @@ TEST_P(RenderTest, ObjectsAppearWhereTheLeftHandedCameraSeesThem) {
     // Camera at z = -6 with 60° fov: x = 1.6 at depth 5.5 (the front face) is ~0.5 of the half-width.
     const int quarter = kSize / 4;
     EXPECT_GT(p.At(kMid + quarter, kMid - quarter).r, 100) << p.At(kMid + quarter, kMid - quarter);
-    for (auto [x, y] : {std::pair{kMid - quarter, kMid - quarter}, {kMid - quarter, kMid + quarter}, {kMid + quarter, kMid + quarter}})
+    for (auto [x, y] : {std::pair{kMid - quarter, kMid - quarter},
+                        {kMid - quarter, kMid + quarter},
+                        {kMid + quarter, kMid + quarter}})
         EXPECT_EQ(p.At(x, y).Sum(), 0) << x << "," << y;
 }
 
@@ -319,7 +321,8 @@ TEST_P(RenderTest, RepeatedMeshAndMaterialBecomeOneInstancedDraw) {
     auto other = Box(Vector3(0.5f));
     Material road("road", Color(0.5f, 0.5f, 0.5f));
     Material car("car", Color(1.f, 0.f, 0.f));
-    for (int i = 0; i < 300; ++i) Add(*tile, road, At(Vector3(static_cast<float>(i % 20) - 10.f, 0, static_cast<float>(i / 20) - 7.f)));
+    for (int i = 0; i < 300; ++i)
+        Add(*tile, road, At(Vector3(static_cast<float>(i % 20) - 10.f, 0, static_cast<float>(i / 20) - 7.f)));
     for (int i = 0; i < 5; ++i) Add(*other, car, At(Vector3(static_cast<float>(i), 1.f, 0)));
     Add(*tile, road, At(Vector3(0, 0, 9.f), Vector3(-1.f, 1.f, 1.f)));  // mirrored: its own draw
     Picture p = Draw();

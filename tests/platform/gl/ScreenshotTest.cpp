@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
-#include <stb/stb_image.h>
 
 #include "platform/gl/Screenshot.h"
 

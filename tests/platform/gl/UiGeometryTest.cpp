@@ -40,7 +40,12 @@ UiCommand Quad(RectF r) {
 }
 
 TEST(UiGeometry, FillAmountsCoverTheirShareOfTheRect) {
-    struct Case { FillMethod method; int origin; float amount; float share; };
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        float share;
+    };
     const Case cases[] = {
         {FillMethod::None, 0, 0.3f, 1.f},         {FillMethod::Horizontal, 0, 0.3f, 0.3f},
         {FillMethod::Horizontal, 1, 0.3f, 0.3f},  {FillMethod::Vertical, 0, 0.6f, 0.6f},
@@ -50,7 +55,8 @@ TEST(UiGeometry, FillAmountsCoverTheirShareOfTheRect) {
     };
     UiGeometry g;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount "
+                                        << c.amount);
         UiCommand q = Quad({10, 20, 80, 40});
         q.fill = c.method;
         q.fillOrigin = c.origin;
@@ -143,7 +149,8 @@ protected:
 
 TEST_F(TextLayout, AnchorsPlaceTheBlockInTheRect) {
     const std::string s = "Level 12";
-    const Box2 ul = Layout(s, TextAnchor::UpperLeft), mc = Layout(s, TextAnchor::MiddleCenter), lr = Layout(s, TextAnchor::LowerRight);
+    const Box2 ul = Layout(s, TextAnchor::UpperLeft), mc = Layout(s, TextAnchor::MiddleCenter),
+               lr = Layout(s, TextAnchor::LowerRight);
     EXPECT_NEAR(ul.min.x, 0.f, 6.f);
     EXPECT_NEAR(ul.max.y, 200.f, 12.f);
     EXPECT_LE(ul.max.y, 200.f);

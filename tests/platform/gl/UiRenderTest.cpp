@@ -60,7 +60,8 @@ TEST_P(UiRenderTest, FillsAndClipsCutTheQuad) {
     Picture p = Draw();
     EXPECT_EQ(Ink(p, RectF{0, 0, 25, 20}).first, 25 * 20);
     EXPECT_EQ(Ink(p, RectF{50, 60, 50, 20}).first, 50 * 20);
-    EXPECT_EQ(Ink(p, RectF{0, 0, 25, 20}).first + Ink(p, RectF{50, 60, 50, 20}).first, Ink(p, RectF{0, 0, 128, 128}).first);
+    EXPECT_EQ(Ink(p, RectF{0, 0, 25, 20}).first + Ink(p, RectF{50, 60, 50, 20}).first,
+              Ink(p, RectF{0, 0, 128, 128}).first);
 }
 
 TEST_P(UiRenderTest, TexturedQuadsSampleTheirUvRect) {
@@ -115,12 +116,13 @@ TEST_P(UiRenderTest, TextInksInsideItsRectOnly) {
 TEST_P(UiRenderTest, TextFollowsItsAnchor) {
     static const std::string text = "Hi";
     const RectF box{0, 0, 128, 128};
-    struct Case { TextAnchor anchor; RectF where; };
+    struct Case {
+        TextAnchor anchor;
+        RectF where;
+    };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, {0, 64, 64, 64}},
-        {TextAnchor::UpperRight, {64, 64, 64, 64}},
-        {TextAnchor::MiddleCenter, {32, 32, 64, 64}},
-        {TextAnchor::LowerLeft, {0, 0, 64, 64}},
+        {TextAnchor::UpperLeft, {0, 64, 64, 64}},     {TextAnchor::UpperRight, {64, 64, 64, 64}},
+        {TextAnchor::MiddleCenter, {32, 32, 64, 64}}, {TextAnchor::LowerLeft, {0, 0, 64, 64}},
         {TextAnchor::LowerRight, {64, 0, 64, 64}},
     };
     for (const Case& c : cases) {

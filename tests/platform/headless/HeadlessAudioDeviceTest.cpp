@@ -126,9 +126,9 @@ TEST_F(HeadlessAudioTest, HistoryRecordsWhatWasPlayed) {
     device.Play(voice, Clip("music", 1.f), Params(true, 1.f, 0.8f, -0.5f), 0.25f);
     Step(0.5f, 1);
     device.PlayOneShot(Clip("hit", 0.1f), 0.6f, 0.3f);
-    device.Play(voice, nullptr, Params(true), 0.f);                // nothing to play, nothing recorded
-    device.Play(voice, Clip("once", 1.f), Params(false), 2.f);     // past its end
-    device.PlayOneShot(Clip("bad", 0.1f, 3), 1.f, 0.f);             // unplayable
+    device.Play(voice, nullptr, Params(true), 0.f);             // nothing to play, nothing recorded
+    device.Play(voice, Clip("once", 1.f), Params(false), 2.f);  // past its end
+    device.PlayOneShot(Clip("bad", 0.1f, 3), 1.f, 0.f);         // unplayable
 
     const auto& h = device.History();
     ASSERT_EQ(h.size(), 2u);

@@ -81,9 +81,10 @@ TEST(HeadlessRendererTest, SteadyFramesDoNotAllocate) {
     ASSERT_TRUE(alloc_count::Works());
     HeadlessRenderer renderer;
     RenderFrame frame;
-    std::vector<std::string> texts = {"a score text longer than the small-string buffer", "x", "another long caption here"};
+    std::vector<std::string> texts = {"a score text longer than the small-string buffer", "x",
+                                      "another long caption here"};
     Fill(frame, {1, 1, 50, 5, 20, 10, 8}, texts);
-    renderer.Render(frame);  // warm-up
+    renderer.Render(frame);         // warm-up
     std::swap(texts[0], texts[2]);  // same strings, other order: capacity is shared out differently
     renderer.Render(frame);
     alloc_count::Scope scope;

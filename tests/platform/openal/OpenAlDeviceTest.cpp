@@ -28,7 +28,8 @@ AudioClipPtr Tone(const std::string& name, float seconds, float hz, int channels
     std::vector<int16_t> pcm(static_cast<std::size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i) {
         const auto v = static_cast<int16_t>(8000.0 * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
-        for (int c = 0; c < channels; ++c) pcm[static_cast<std::size_t>(i) * channels + c] = (c == 1 && rightSilent) ? 0 : v;
+        for (int c = 0; c < channels; ++c)
+            pcm[static_cast<std::size_t>(i) * channels + c] = (c == 1 && rightSilent) ? 0 : v;
     }
     return std::make_shared<AudioClip>(name, kRate, channels, std::move(pcm));
 }
@@ -36,7 +37,8 @@ AudioClipPtr Tone(const std::string& name, float seconds, float hz, int channels
 double Rms(const std::vector<int16_t>& stereo, int channel) {
     double sum = 0;
     std::size_t n = 0;
-    for (std::size_t i = static_cast<std::size_t>(channel); i < stereo.size(); i += 2, ++n) sum += double(stereo[i]) * stereo[i];
+    for (std::size_t i = static_cast<std::size_t>(channel); i < stereo.size(); i += 2, ++n)
+        sum += double(stereo[i]) * stereo[i];
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 
@@ -131,7 +133,8 @@ TEST_P(ClipChangeTest, ChangingTheClipKeepsThePlaybackTime) {
     EXPECT_GT(Rms(out), 1000.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEveryState, ClipChangeTest, ::testing::Values(Before::Playing, Before::Stopped, Before::Paused),
+INSTANTIATE_TEST_SUITE_P(FromEveryState, ClipChangeTest,
+                         ::testing::Values(Before::Playing, Before::Stopped, Before::Paused),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_F(LoopbackTest, SetTimeMovesPlayingAndPausedVoices) {
