@@ -1,5 +1,5 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test deps build build-asan
+.PHONY: run test deps build build-ci build-asan
 
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -10,8 +10,9 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 run: build
 	./build/release/app/cornerline $(ARGS)
 
-test: build build-asan
-	ctest --test-dir build/release --output-on-failure -j $(JOBS) --timeout 300
+# The tests build with warnings as errors (the ci preset) beside the sanitizer build.
+test: build-ci build-asan
+	ctest --test-dir build/ci --output-on-failure -j $(JOBS) --timeout 300
 	$(SAN_ENV) ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 600
 
 deps:
@@ -20,6 +21,10 @@ deps:
 build: deps
 	cmake --preset release >/dev/null
 	cmake --build build/release -j $(JOBS)
+
+build-ci: deps
+	cmake --preset ci >/dev/null
+	cmake --build build/ci -j $(JOBS)
 
 build-asan: deps
 	cmake --preset asan >/dev/null

@@ -36,7 +36,8 @@ int VehicleCount() { return static_cast<int>(kVehicleModels.size()); }
 Prefab VehiclePrefab(int vehicleNumber) {
     Model body = VehicleModel(vehicleNumber);
     body.wheelModel.clear();  // the car puts its own wheel copies on the mounts
-    return Prefab("Vehicle_" + body.name, [body = std::move(body)](GameObject& root) {
+    std::string name = "Vehicle_" + body.name;  // before the move below: argument order is unspecified
+    return Prefab(std::move(name), [body = std::move(body)](GameObject& root) {
         SpawnFlat(body, root);
         root.AddComponent<CameraMove>();  // the model's lean and wheelie
     });

@@ -60,8 +60,8 @@ void AttachEarlyReleaseAlert(CarController& car) {
         // The run display forwards the button to the car; without one, go straight to it.
         if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get())
             d->ContinueDrift();
-        else if (CarController* car = CarController::instance.get())
-            car->ContinueDrift();
+        else if (CarController* live = CarController::instance.get())
+            live->ContinueDrift();
     });
     car.gamePlayAlert = shade->transform();
     shade->SetActive(false);

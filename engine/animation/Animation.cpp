@@ -94,31 +94,31 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> newClip) {
         Debug::LogWarning("Animation: AddClip was given no clip");
         return;
     }
-    std::string name = newClip->name;
-    AddClip(std::move(newClip), std::move(name));
+    std::string clipName = newClip->name;
+    AddClip(std::move(newClip), std::move(clipName));
 }
 
-void Animation::AddClip(std::shared_ptr<AnimationClip> newClip, std::string name) {
+void Animation::AddClip(std::shared_ptr<AnimationClip> newClip, std::string clipName) {
     if (!newClip) {
-        Debug::LogWarning("Animation: AddClip was given no clip for '" + name + "'");
+        Debug::LogWarning("Animation: AddClip was given no clip for '" + clipName + "'");
         return;
     }
-    if (AnimationState* s = Find(name)) {
+    if (AnimationState* s = Find(clipName)) {
         s->clip_ = std::move(newClip);
         s->boundClip_ = nullptr;
         return;
     }
     auto s = std::make_unique<AnimationState>();
-    s->name_ = std::move(name);
+    s->name_ = std::move(clipName);
     s->clip_ = std::move(newClip);
     s->order_ = nextOrder_++;
     states_.push_back(std::move(s));
 }
 
-void Animation::RemoveClip(std::string_view name) {
+void Animation::RemoveClip(std::string_view clipName) {
     if (ticking_) {
         // An event is running inside this component's step: drop the state once the step ends.
-        if (AnimationState* s = Find(name)) {
+        if (AnimationState* s = Find(clipName)) {
             StopState(*s);
             s->clip_.reset();
             s->name_.clear();
@@ -126,20 +126,20 @@ void Animation::RemoveClip(std::string_view name) {
         }
         return;
     }
-    std::erase_if(states_, [name](const std::unique_ptr<AnimationState>& s) { return s->name_ == name; });
+    std::erase_if(states_, [clipName](const std::unique_ptr<AnimationState>& s) { return s->name_ == clipName; });
 }
 
-AnimationState* Animation::Find(std::string_view name) const {
+AnimationState* Animation::Find(std::string_view clipName) const {
     for (const auto& s : states_)
-        if (s->name_ == name) return s.get();
+        if (s->name_ == clipName) return s.get();
     return nullptr;
 }
 
-AnimationState* Animation::GetState(std::string_view name) { return Find(name); }
+AnimationState* Animation::GetState(std::string_view clipName) { return Find(clipName); }
 
-AnimationState& Animation::operator[](std::string_view name) {
-    if (AnimationState* s = Find(name)) return *s;
-    Debug::Log("Animation: no clip named '" + std::string(name) + "' on '" + gameObject()->name + "'");
+AnimationState& Animation::operator[](std::string_view clipName) {
+    if (AnimationState* s = Find(clipName)) return *s;
+    Debug::Log("Animation: no clip named '" + std::string(clipName) + "' on '" + gameObject()->name + "'");
     detached_ = AnimationState{};
     return detached_;
 }
@@ -163,10 +163,10 @@ bool Animation::Play() {
     return Play(clip->name);
 }
 
-bool Animation::Play(std::string_view name, PlayMode mode) {
-    AnimationState* s = Find(name);
+bool Animation::Play(std::string_view clipName, PlayMode mode) {
+    AnimationState* s = Find(clipName);
     if (!s) {
-        Debug::Log("Animation: no clip named '" + std::string(name) + "' on '" + gameObject()->name + "'");
+        Debug::Log("Animation: no clip named '" + std::string(clipName) + "' on '" + gameObject()->name + "'");
         return false;
     }
     for (const auto& o : states_)
@@ -182,11 +182,11 @@ bool Animation::Play(std::string_view name, PlayMode mode) {
     return true;
 }
 
-bool Animation::CrossFade(std::string_view name, float fadeLength, PlayMode mode) {
-    if (!(fadeLength > 0.f)) return Play(name, mode);
-    AnimationState* s = Find(name);
+bool Animation::CrossFade(std::string_view clipName, float fadeLength, PlayMode mode) {
+    if (!(fadeLength > 0.f)) return Play(clipName, mode);
+    AnimationState* s = Find(clipName);
     if (!s) {
-        Debug::Log("Animation: no clip named '" + std::string(name) + "' on '" + gameObject()->name + "'");
+        Debug::Log("Animation: no clip named '" + std::string(clipName) + "' on '" + gameObject()->name + "'");
         return false;
     }
     if (!s->enabled || s->finishing_) {
@@ -213,20 +213,20 @@ void Animation::Stop() {
     for (const auto& s : states_) StopState(*s);
 }
 
-void Animation::Stop(std::string_view name) {
-    if (AnimationState* s = Find(name)) StopState(*s);
+void Animation::Stop(std::string_view clipName) {
+    if (AnimationState* s = Find(clipName)) StopState(*s);
 }
 
 void Animation::Rewind() {
     for (const auto& s : states_) s->SetTime(0.f);
 }
 
-void Animation::Rewind(std::string_view name) {
-    if (AnimationState* s = Find(name)) s->SetTime(0.f);
+void Animation::Rewind(std::string_view clipName) {
+    if (AnimationState* s = Find(clipName)) s->SetTime(0.f);
 }
 
-bool Animation::IsPlaying(std::string_view name) const {
-    const AnimationState* s = Find(name);
+bool Animation::IsPlaying(std::string_view clipName) const {
+    const AnimationState* s = Find(clipName);
     return s && s->enabled;
 }
 
@@ -340,18 +340,18 @@ void Animation::Advance(AnimationState& s, float dt) {
 
 void Animation::FireEvents(AnimationState& s, float from, float to) {
     const std::shared_ptr<AnimationClip> keep = s.clip_;  // an event may replace the state's clip
-    const AnimationClip& clip = *keep;
-    if (clip.events.empty() || !(to > from)) return;
-    const float len = clip.length;
+    const AnimationClip& played = *keep;
+    if (played.events.empty() || !(to > from)) return;
+    const float len = played.length;
     const WrapMode mode = s.EffectiveWrapMode();
     const bool includeFrom = s.fromStart_;
     auto fire = [&](float at) { return (includeFrom ? at >= from : at > from) && at <= to; };
     // Events may change the clip or this component: index and re-check as we go.
     auto run = [&](float offset, bool mirrored) {
-        for (std::size_t i = 0; i < clip.events.size() && s.enabled; ++i) {
-            const float at = offset + (mirrored ? 2.f * len - clip.events[i].time : clip.events[i].time);
-            if (fire(at) && clip.events[i].function) {
-                auto fn = clip.events[i].function;  // a copy: the event may edit the clip
+        for (std::size_t i = 0; i < played.events.size() && s.enabled; ++i) {
+            const float at = offset + (mirrored ? 2.f * len - played.events[i].time : played.events[i].time);
+            if (fire(at) && played.events[i].function) {
+                auto fn = played.events[i].function;  // a copy: the event may edit the clip
                 fn(*gameObject());
             }
         }

@@ -71,26 +71,26 @@ public:
 
     // Adds a state named after the clip (or `name`); an existing state of that name takes the clip.
     void AddClip(std::shared_ptr<AnimationClip> newClip);
-    void AddClip(std::shared_ptr<AnimationClip> newClip, std::string name);
-    void RemoveClip(std::string_view name);
+    void AddClip(std::shared_ptr<AnimationClip> newClip, std::string clipName);
+    void RemoveClip(std::string_view clipName);
     int GetClipCount() const { return static_cast<int>(states_.size()); }
 
     // Starts from the beginning unless already playing; an unknown name is logged and gives false.
     bool Play();
-    bool Play(std::string_view name, PlayMode mode = PlayMode::StopSameLayer);
+    bool Play(std::string_view clipName, PlayMode mode = PlayMode::StopSameLayer);
     // Fades the state in over `fadeLength` seconds and the others of its layer (or all) out.
-    bool CrossFade(std::string_view name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
+    bool CrossFade(std::string_view clipName, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
     void Stop();
-    void Stop(std::string_view name);
+    void Stop(std::string_view clipName);
     void Rewind();
-    void Rewind(std::string_view name);
+    void Rewind(std::string_view clipName);
 
-    bool IsPlaying(std::string_view name) const;
+    bool IsPlaying(std::string_view clipName) const;
     bool isPlaying() const;
 
-    AnimationState* GetState(std::string_view name);
+    AnimationState* GetState(std::string_view clipName);
     // An unknown name is logged and gives a detached state whose settings go nowhere.
-    AnimationState& operator[](std::string_view name);
+    AnimationState& operator[](std::string_view clipName);
 
     // Writes the pose for the states' current times now, without advancing them.
     void Sample();
@@ -124,7 +124,7 @@ private:
         Quaternion qlastWritten{1, 0, 0, 0}, qlastOwn{1, 0, 0, 0}, qlastPose{1, 0, 0, 0};
     };
 
-    AnimationState* Find(std::string_view name) const;
+    AnimationState* Find(std::string_view clipName) const;
     void Bind(AnimationState& s);
     Transform* Resolve(Channel& c);
     void Advance(AnimationState& s, float deltaTime);

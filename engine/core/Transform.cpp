@@ -187,10 +187,10 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(t == this ? nullptr : t);
 }
 
-Transform* Transform::FindDeep(std::string_view name) const {
+Transform* Transform::FindDeep(std::string_view childName) const {
     for (Transform* c : children_) {
-        if (c->gameObject()->name == name) return c;
-        if (Transform* d = c->FindDeep(name)) return d;
+        if (c->gameObject()->name == childName) return c;
+        if (Transform* d = c->FindDeep(childName)) return d;
     }
     return nullptr;
 }

@@ -289,6 +289,6 @@ void CarController::ContinueDrift() {
 
 void CarController::OnGroundBoundaryEnter(Collider& /*volume*/) {
     if (levelCompleted_Flag || !BackgroundPlane) return;
-    const Vector3 car = transform()->position();
-    BackgroundPlane->SetPosition({car.x, BackgroundPlane->position().y, car.z});
+    const Vector3 at = transform()->position();
+    BackgroundPlane->SetPosition({at.x, BackgroundPlane->position().y, at.z});
 }

@@ -143,7 +143,7 @@ void CarController::MakeModel() {
 void CarController::FindWheelMounts() {
     if (!carInfo->carBody) Debug::LogError("Car body prefab is not assigned in CarInfo");
     Transform* model = car ? car->transform() : nullptr;
-    auto find = [model](const char* name) -> Transform* { return model ? model->FindDeep(name) : nullptr; };
+    auto find = [model](const char* mount) -> Transform* { return model ? model->FindDeep(mount) : nullptr; };
     FLWheel = find("FLWheel");
     FRWheel = find("FRWheel");
     RLWheel = find("RLWheel");

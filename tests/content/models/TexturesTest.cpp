@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(All, ProceduralTexture,
                                            TextureCase{"Gradient", [] { return PT::Gradient(128); }, 8, 128},
                                            TextureCase{"SoftDot", [] { return PT::SoftDot(64); }, 64, 64},
                                            TextureCase{"SmokePuff", [] { return PT::SmokePuff(64); }, 64, 64}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(ProceduralTextures, AsphaltLinesAreBrighterThanTheRoad) {
     PT::AsphaltOptions o;

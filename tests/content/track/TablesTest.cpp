@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                "looks[3].detail"},
         Damage{"straight_tiles.json", "no default look", [](json& j) { j.erase("default"); }, "default"}),
     // Readable case names: the damage described, in letters and digits.
-    [](const ::testing::TestParamInfo<Damage>& info) {
+    [](const ::testing::TestParamInfo<Damage>& tp) {
         std::string name;
-        for (const char* c = info.param.what; *c; ++c)
+        for (const char* c = tp.param.what; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name + "_" + std::to_string(info.index);
+        return name + "_" + std::to_string(tp.index);
     });
 
 TEST(TrackTables, TextThatIsNotJsonNamesTheDocument) {

@@ -67,7 +67,7 @@ TEST(Events, HandlersMayChangeTheListWhileItIsRaised) {
 namespace {
 struct Builder : Component {
     static inline std::vector<std::string>* log = nullptr;
-    explicit Builder(std::string name) : id(std::move(name)) {}
+    explicit Builder(std::string builderId) : id(std::move(builderId)) {}
     std::string id;
     void Awake() override { log->push_back("awake " + id); }
     void Start() override { log->push_back("start " + id); }

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"MaskOfItsLayer", {1, 0, 0}, INFINITY, 1u << Layers::Vehicle, false, "Side", 9},
         RayCase{"MaskExcludesItsLayer", {1, 0, 0}, INFINITY, 1u << Layers::Default, false, "", 0},
         RayCase{"NothingBehind", {0, 0, -1}, INFINITY, LayerMask::Everything, true, "", 0}),
-    [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RayCase>& tp) { return std::string(tp.param.name); });
 
 TEST(Raycast, SeesMovedAndScaledStaticCollidersWithoutAStep) {
     TestWorld w;

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2.f,
                   RigidbodyConstraints::FreezePositionX,
                   {0, 4.f, 0}}),
-    [](const ::testing::TestParamInfo<ForceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ForceCase>& tp) { return std::string(tp.param.name); });
 
 TEST(RigidbodyMotion, TorqueSpinsAndFrozenRotationHolds) {
     TestWorld w;

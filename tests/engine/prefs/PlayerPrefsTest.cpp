@@ -277,10 +277,10 @@ TEST_F(DataDirTest, FollowsXdgDataHome) {
 
 TEST_F(DataDirTest, FallsBackToHome) {
     setenv("HOME", "/home/player", 1);
-    for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
-        SCOPED_TRACE(xdg ? "XDG_DATA_HOME='"s + xdg + "'" : "XDG_DATA_HOME unset"s);
-        if (xdg)
-            setenv("XDG_DATA_HOME", xdg, 1);
+    for (const char* dir : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+        SCOPED_TRACE(dir ? "XDG_DATA_HOME='"s + dir + "'" : "XDG_DATA_HOME unset"s);
+        if (dir)
+            setenv("XDG_DATA_HOME", dir, 1);
         else
             unsetenv("XDG_DATA_HOME");
         EXPECT_EQ(PlayerPrefs::DefaultDataDir(), fs::path("/home/player/.local/share/cornerline"));

@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    3.f, 1e-4f, true},
         ClosedCase{"Torus", [] { return Torus(2.f, 0.5f, 48, 16); }, 2.f * kPi* kPi * 2.f * 0.25f, 0.03f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(MeshBuilderPrimitives, RampRisesTowardPlusZ) {
     auto ramp = Ramp({2.f, 1.f, 4.f});

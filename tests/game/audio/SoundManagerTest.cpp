@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SoundScenes,
                          ::testing::Values(SceneCase{"MainScreen", false}, SceneCase{"Levels", false},
                                            SceneCase{"PlayerSelection", false}, SceneCase{"Help_1", true},
                                            SceneCase{"Drift_Mission_3", true}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         [](const auto& tp) { return std::string(tp.param.scene); });
 
 // ---------------------------------------------------------------------------------------------
 // Switches and the store

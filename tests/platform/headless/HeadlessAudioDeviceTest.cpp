@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AdvanceCase{"startWrapped", 1.f, true, 1.f, 2.25f, 0.f, VoiceState::Playing, 0.25f},
                       AdvanceCase{"endsAndStops", 1.f, false, 1.f, 0.f, 1.2f, VoiceState::Stopped, 0.f},
                       AdvanceCase{"startPastEnd", 1.f, false, 1.f, 1.5f, 0.f, VoiceState::Stopped, 0.f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(HeadlessAudioTest, PauseKeepsTimeAndResumeGoesOn) {
     device.Play(voice, Clip("loop", 2.f), Params(true), 0.f);

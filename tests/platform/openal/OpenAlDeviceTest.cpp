@@ -135,7 +135,7 @@ TEST_P(ClipChangeTest, ChangingTheClipKeepsThePlaybackTime) {
 
 INSTANTIATE_TEST_SUITE_P(FromEveryState, ClipChangeTest,
                          ::testing::Values(Before::Playing, Before::Stopped, Before::Paused),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+                         [](const auto& tp) { return std::string(Name(tp.param)); });
 
 TEST_F(LoopbackTest, SetTimeMovesPlayingAndPausedVoices) {
     for (bool paused : {false, true}) {
@@ -229,8 +229,8 @@ TEST_P(PanTest, PannedMonoClipIsLouderOnItsSide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pans, PanTest, ::testing::Values(-1.f, -0.5f, 0.f, 0.5f, 1.f), [](const auto& info) {
-    const int percent = static_cast<int>(std::lround(info.param * 100));
+INSTANTIATE_TEST_SUITE_P(Pans, PanTest, ::testing::Values(-1.f, -0.5f, 0.f, 0.5f, 1.f), [](const auto& tp) {
+    const int percent = static_cast<int>(std::lround(tp.param * 100));
     return percent == 0 ? std::string("Centre") : (percent < 0 ? "Left" : "Right") + std::to_string(std::abs(percent));
 });
 
