@@ -3,10 +3,7 @@
 #include "content/track/TrackPrefabs.h"
 #include "engine/render/MeshBuilder.h"
 
-#if __has_include("game/track/DroppingCubeTrigger.h")
 #include "game/track/DroppingCubeTrigger.h"
-#define CL_HAS_DROPPING_CUBE 1
-#endif
 
 using namespace TrackKit;
 using TrackTables::RoadLook;
@@ -79,7 +76,6 @@ Prefab DroppingLanePrefab(int stage) {
         GameObject* marks = MeshChild(lane->transform(), "DroppingMarks", WarningMesh(), Lit());
         // Entered by the car's volume as it drives on: tall enough for any car, the length of the tile.
         AddBox(&root, {0, 1.5f, 0}, {kRoadHalfWidth * 2.f, 3.f, kRoadTileLength}, true);
-#ifdef CL_HAS_DROPPING_CUBE
         auto* drop = root.AddComponent<DroppingCubeTrigger>();
         drop->droppingParentCube = lane->transform();
         drop->droppingChildCube = marks->transform();
@@ -87,8 +83,5 @@ Prefab DroppingLanePrefab(int stage) {
         drop->child_fallingTime = 0.5f;
         drop->downRange_parent = -30.f;
         drop->fallingTime_parent = 2.0f;
-#else
-        (void)marks;
-#endif
     });
 }

@@ -6,14 +6,8 @@
 #include "engine/core/Mathf.h"
 #include "engine/render/MeshBuilder.h"
 
-#if __has_include("game/track/TriggerEvent.h")
-#include "game/track/TriggerEvent.h"
-#define CL_HAS_TRIGGER_EVENT 1
-#endif
-#if __has_include("game/track/PowerScoreHolder.h")
 #include "game/track/PowerScoreHolder.h"
-#define CL_HAS_POWER_SCORE 1
-#endif
+#include "game/track/TriggerEvent.h"
 
 namespace TrackKit {
 
@@ -115,7 +109,6 @@ void OpenGatePanels(GameObject* model) {
 void ArmFallingContainer(GameObject* container, Transform* cornerRoot, const ObstacleDef& o) {
     const Vector3 top(o.at.x, o.hang + kContainerSize.y, o.at.y);
     MeshChild(cornerRoot, "DropCable", CableMesh(), Lit(), top);
-#ifdef CL_HAS_TRIGGER_EVENT
     // The car crossing the strip on the incoming road lets the container go.
     GameObject* strip =
         Volume(cornerRoot, "DropTrigger", "Untagged", {-3.6f, 0.f, o.triggerZ - 0.5f}, {3.6f, 2.5f, o.triggerZ + 0.5f});
@@ -124,9 +117,6 @@ void ArmFallingContainer(GameObject* container, Transform* cornerRoot, const Obs
     trigger->target = container->transform();
     trigger->_applyPhysics.physicsObjects.emplace_back(container);
     trigger->_applyPhysics.physicsDelay = 0.f;
-#else
-    (void)container;
-#endif
 }
 
 }  // namespace
@@ -171,9 +161,7 @@ void AddObstacle(Transform* parent, Transform* cornerRoot, const ObstacleDef& o)
         }
         case ObstacleKind::PowerCube:
             AddBox(go, {0, 0.55f, 0}, {1.f, 1.f, 1.f}, true);
-#ifdef CL_HAS_POWER_SCORE
             go->AddComponent<PowerScoreHolder>()->Addscore = 10;
-#endif
             break;
     }
 }

@@ -1,14 +1,44 @@
 #include "game/services/VessaBridge.h"
 
-int VessaBridge::isCrashed = 0;
-bool VessaBridge::isAdsRemovedVal = false;
-Event<> VessaBridge::OnShowBannerAd;
-Event<> VessaBridge::OnHideBannerAd;
+#include "engine/core/Debug.h"
+#include "engine/prefs/PlayerPrefs.h"
 
-void VessaBridge::ShowBannerAd() { OnShowBannerAd.Invoke(); }
+int VessaBridge::isCrashed = 0;
+int VessaBridge::isAdsRemovedVal = 0;
+std::string VessaBridge::IS_ADS_REMOVED = "isAdsRemoved";
+int VessaBridge::inAppResponse = 0;
+Event<> VessaBridge::OnRemoveAds;
+Event<> VessaBridge::OnLaunchAdInterstitial;
+Event<> VessaBridge::OnLaunchRewardVideoAd;
+Event<> VessaBridge::OnHideBannerAd;
+Event<> VessaBridge::OnShowBannerAd;
+
+void VessaBridge::LaunchAdInterstitial() {
+    if (isAdsRemovedVal) {
+        Debug::Log("Already Ads Removed ");
+        return;
+    }
+    Debug::Log("LaunchAdInterstitial ");
+    OnLaunchAdInterstitial.Invoke();
+}
+
+void VessaBridge::LaunchRewardVideoAd() { OnLaunchRewardVideoAd.Invoke(); }
+
+void VessaBridge::RemoveAds() {
+    PlayerPrefs::SetInt(IS_ADS_REMOVED, 1);
+    isAdsRemovedVal = 1;
+    OnRemoveAds.Invoke();
+}
+
 void VessaBridge::HideBannerAd() { OnHideBannerAd.Invoke(); }
+void VessaBridge::ShowBannerAd() { OnShowBannerAd.Invoke(); }
 
 void VessaBridge::ResetStatics() {
     isCrashed = 0;
-    isAdsRemovedVal = false;
+    rewardVideoStatus = RewardVideoStatus::none;
+    isAdsRemovedVal = 0;
+    IS_ADS_REMOVED = "isAdsRemoved";
+    inAppResponse = 0;
 }
+
+void VessaBridge::Awake() { isCrashed = 0; }

@@ -1,8 +1,13 @@
 #pragma once
+#include <string>
+
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
-// The service event hub: game code asks for ads through it.
-class VessaBridge {
+// The service event hub: game code asks for ads and ad removal through it and never talks to an
+// ad service. It only records flags and raises events; the ad manager subscribes and does the work.
+// Placed in a scene it resets the crash state when it is created.
+class VessaBridge : public Component {
 public:
     // Crash state of the current run: 0 none; -1, 1, 2 stages of a crash being handled.
     static int isCrashed;
@@ -15,11 +20,25 @@ public:
     };
     // Outcome of the last rewarded video; its consumer sets it back to none.
     static inline RewardVideoStatus rewardVideoStatus = RewardVideoStatus::none;
-    static bool isAdsRemovedVal;
-    static Event<> OnShowBannerAd;
-    static Event<> OnHideBannerAd;
+    // 1 once ad removal is bought or restored; stored under IS_ADS_REMOVED.
+    static int isAdsRemovedVal;
+    static std::string IS_ADS_REMOVED;
+    // Result code of the last purchase, written by the purchase handler.
+    static int inAppResponse;
 
-    static void ShowBannerAd();
+    static Event<> OnRemoveAds;
+    static Event<> OnLaunchAdInterstitial;
+    static Event<> OnLaunchRewardVideoAd;
+    static Event<> OnHideBannerAd;
+    static Event<> OnShowBannerAd;
+
+    static void LaunchAdInterstitial();
+    static void LaunchRewardVideoAd();
+    static void RemoveAds();
     static void HideBannerAd();
+    static void ShowBannerAd();
+
     static void ResetStatics();
+
+    void Awake() override;
 };

@@ -1,7 +1,6 @@
 #include "game/ui/GamePlayScreenButtons.h"
 
 #include <algorithm>
-#include <concepts>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -16,19 +15,11 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
+#include "game/progression/LaunchNotification.h"
+#include "game/progression/NotificationHandler.h"
 #include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/vehicle/CarController.h"
-
-// The unlock tracker and the notification controller come with the progression module.
-#if __has_include("game/progression/NotificationHandler.h")
-#include "game/progression/NotificationHandler.h"
-#define CL_DISPLAY_HAS_UNLOCK_TRACKER 1
-#endif
-#if __has_include("game/progression/LaunchNotification.h")
-#include "game/progression/LaunchNotification.h"
-#define CL_DISPLAY_HAS_NOTIFICATIONS 1
-#endif
 
 Ref<GamePlayScreenButtons> GamePlayScreenButtons::instance;
 Event<> GamePlayScreenButtons::OnGamePaused;
@@ -37,49 +28,19 @@ Event<> GamePlayScreenButtons::OnGameOver;
 float GamePlayScreenButtons::barValue = 0.f;
 
 namespace {
-// Operations of modules not built yet (ad requests, the one-time watch-video flag, the unlock
-// notifications) are called from the moment they exist; until then the step is skipped (checked
-// when this file is compiled).
-template <class Hub = VessaBridge>
-void AskForInterstitial() {
-    if constexpr (requires { Hub::LaunchAdInterstitial(); }) Hub::LaunchAdInterstitial();
-}
-template <class Hub = VessaBridge>
-void AskForRewardedVideo() {
-    if constexpr (requires { Hub::LaunchRewardVideoAd(); }) Hub::LaunchRewardVideoAd();
-}
 void PauseMusic() { SoundManager::pauseMusic(); }
 void ResumeMusic() { SoundManager::resumeMusic(); }
-template <class Car = CarController>
-void AllowOneWatchVideo() {
-    if constexpr (requires { Car::watchVideo_Only_One_Time = true; }) Car::watchVideo_Only_One_Time = true;
-}
 void ContinueCarDrift(CarController* car) {
     if (car) car->ContinueDrift();
 }
 void StartCarGameOver(Component& runner, CarController* car) {
     if (car) runner.StartCoroutine(car->GameOverAfterDelay(false));
 }
-template <class Tracker>
-void TrackNow() {
-    if constexpr (requires { Tracker::instance->ImediateTrackStatus(); })
-        if (Tracker::instance) Tracker::instance->ImediateTrackStatus();
-}
-template <class Notifications>
-void UnlockAlertNow() {
-    if constexpr (requires { Notifications::instance->LaunchUnlockAlert(); })
-        if (Notifications::instance) Notifications::instance->LaunchUnlockAlert();
-}
-
 void TrackUnlocksNow() {
-#ifdef CL_DISPLAY_HAS_UNLOCK_TRACKER
-    TrackNow<NotificationHandler>();
-#endif
+    if (NotificationHandler* tracker = NotificationHandler::instance.get()) tracker->ImediateTrackStatus();
 }
 void LaunchUnlockAlert() {
-#ifdef CL_DISPLAY_HAS_NOTIFICATIONS
-    UnlockAlertNow<LaunchNotification>();
-#endif
+    if (LaunchNotification* notifications = LaunchNotification::instance.get()) notifications->LaunchUnlockAlert();
 }
 
 void Show(const Ref<GameObject>& window, bool on) {
@@ -169,7 +130,7 @@ void GamePlayScreenButtons::Pause_Endless_Level() {
     Show(GameWindow, false);
     Show(PauseWindow, true);
     OnGamePaused.Invoke();
-    AskForInterstitial();
+    VessaBridge::LaunchAdInterstitial();
 }
 
 void GamePlayScreenButtons::Continue_Level() {
@@ -212,7 +173,7 @@ void GamePlayScreenButtons::GoToMainMenu() {
 }
 
 void GamePlayScreenButtons::playNextLevelButtonListner() {
-    AllowOneWatchVideo();
+    CarController::watchVideo_Only_One_Time = true;
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
 }
 
@@ -231,7 +192,7 @@ void GamePlayScreenButtons::RewardFailalert(bool toogle) { Show(alert, toogle); 
 
 void GamePlayScreenButtons::WatchRewardedVideo() {
     ButtonSound();
-    AskForRewardedVideo();
+    VessaBridge::LaunchRewardVideoAd();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,7 +219,7 @@ Routine GamePlayScreenButtons::GameWinAfterDelay(float delay) {
     co_await WaitForSeconds{delay};
     Show(GameWinWindow, true);
     LaunchUnlockAlert();
-    AskForInterstitial();
+    VessaBridge::LaunchAdInterstitial();
     PauseMusic();
     Debug::Log("Win******");
 }
@@ -274,7 +235,7 @@ void GamePlayScreenButtons::GameUpgradeMainScreen() {
     if (RunSceneType() != SceneType::Endless) return;
     Show(GameUpgradeScreen, true);
     Show(GameOverWindow, false);
-    AskForInterstitial();
+    VessaBridge::LaunchAdInterstitial();
     PauseMusic();
     Debug::Log("SoundPaused.....");
 }

@@ -32,6 +32,7 @@ bool CarController::levelCompleted_Flag = false;
 int CarController::totalTurns = 0;
 bool CarController::turnsFillBar = false;
 bool CarController::isContinue = false;
+bool CarController::watchVideo_Only_One_Time = false;
 Event<> CarController::OnContinueAfterRewarded;
 
 namespace {
@@ -457,6 +458,7 @@ void CarController::ResetStatics() {
     totalTurns = 0;
     turnsFillBar = false;
     isContinue = false;
+    watchVideo_Only_One_Time = false;
     OnContinueAfterRewarded.Clear();
     Monitor::direction = 0;
 }

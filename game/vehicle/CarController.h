@@ -80,6 +80,7 @@ public:
     static int totalTurns;
     static bool turnsFillBar;
     static bool isContinue;
+    static bool watchVideo_Only_One_Time;  // the screens set it when a run moves on; nothing reads it yet
     static Event<> OnContinueAfterRewarded;
     Ref<Transform> BackgroundPlane;  // follows the car over "GroundBoundary" volumes
 

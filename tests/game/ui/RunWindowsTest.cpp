@@ -8,12 +8,6 @@ using namespace displaytest;
 
 namespace {
 
-// Whether the service hub already offers the interstitial request (its log line shows it).
-template <class Hub = VessaBridge>
-constexpr bool HubAsksForInterstitials() {
-    return requires { Hub::LaunchAdInterstitial(); };
-}
-
 class RunWindows : public ::testing::Test {
 protected:
     DisplayWorld w;
@@ -49,9 +43,7 @@ TEST_F(RunWindows, PauseButtonOpensThePauseWindowAndStopsTheRun) {
     EXPECT_EQ(events.resumed, 0);
     EXPECT_FLOAT_EQ(Time::timeScale, 0.5f) << "pausing leaves the time scale alone";
     EXPECT_EQ(w.effects.Count(SoundManager::SOUND_BUTTON_PRESS), 1);
-    if (HubAsksForInterstitials()) {
-        EXPECT_TRUE(TestWorld::LogContains("LaunchAdInterstitial "));
-    }
+    EXPECT_TRUE(TestWorld::LogContains("LaunchAdInterstitial "));
 }
 
 // While a crash is handled (any crash state) or after the stage is complete, pause does nothing.
@@ -175,9 +167,7 @@ TEST_F(RunWindows, TheUpgradeScreenShowsTheStageStepAndNextStageLoadsIt) {
     EXPECT_EQ(d->FromStage_Text->text, "3");
     EXPECT_EQ(d->ToStage_Text->text, "4");
     EXPECT_TRUE(TestWorld::LogContains("SoundPaused....."));
-    if (HubAsksForInterstitials()) {
-        EXPECT_TRUE(TestWorld::LogContains("LaunchAdInterstitial "));
-    }
+    EXPECT_TRUE(TestWorld::LogContains("LaunchAdInterstitial "));
 
     Ref<GamePlayScreenButtons> first = d;
     w.Tap(d->GameUpgradeScreen.get(), "NEXT STAGE");

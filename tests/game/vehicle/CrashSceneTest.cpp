@@ -5,14 +5,11 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/camera/SmoothLookAt.h"
 #include "game/vehicle/BreakVehicle.h"
 #include "game/vehicle/GroundTriggerChecker.h"
 #include "tests/game/vehicle/VehicleScene.h"
 
-#if __has_include("game/camera/SmoothLookAt.h")
-#include "game/camera/SmoothLookAt.h"
-#define HAS_SMOOTH_LOOK_AT 1
-#endif
 
 using namespace vt;
 
@@ -45,9 +42,7 @@ TEST(CrashScene, WallCrashBreaksTheBikeAndThrowsTheRider) {
     EXPECT_EQ(wreck->ragdoll->parent(), nullptr) << "and the rider leaves the wreck";
     EXPECT_EQ(wreck->hips->gameObject()->layer, Layers::Ragdoll);
     EXPECT_EQ(wreck->body->gameObject()->layer, Layers::Vehicle);
-#ifdef HAS_SMOOTH_LOOK_AT
     EXPECT_EQ(SmoothLookAt::target.get(), wreck->hips.get()) << "the crash camera looks at the rider";
-#endif
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::Ragdoll, Layers::Vehicle));
     EXPECT_EQ(wreck->body->constraints, RigidbodyConstraints::None);
 
