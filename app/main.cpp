@@ -144,7 +144,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.width = Screen::width;
         header.height = Screen::height;
         header.scene = scene;
-        if (PlayerPrefs::IsOpen()) header.store = ReadStore(PlayerPrefs::Location());
+        if (PlayerPrefs::IsOpen()) header.store = ReadStore();
         s.recorder = std::make_unique<Recorder>();
         std::string error;
         if (!s.recorder->Open(opt.record, header, error)) {

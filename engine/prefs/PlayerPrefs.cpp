@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -557,6 +558,27 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     SetValue(key, Value{Kind::Float, std::bit_cast<std::uint32_t>(value), {}});
+}
+
+std::vector<PlayerPrefs::Entry> PlayerPrefs::Snapshot() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::vector<Entry> out;
+    out.reserve(s.values.size());
+    for (const auto& [key, v] : s.values) {
+        Entry e;
+        e.key = key;
+        e.kind = static_cast<Entry::Kind>(v.kind);
+        if (v.kind == Kind::String)
+            e.text = v.text;
+        else if (v.kind == Kind::Float)
+            e.real = std::bit_cast<float>(static_cast<std::uint32_t>(v.number));
+        else
+            e.number = v.number;
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {

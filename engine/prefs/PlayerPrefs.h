@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The player's saved values: settings, progress, purchases.
 // Reads come from memory. Every change is written at once to <dir>/prefs.sqlite (WAL, synchronous
@@ -29,6 +30,18 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static float GetFloat(std::string_view key, float defaultValue = 0.f);
     static void SetFloat(std::string_view key, float value);
+
+    // One stored value, for copying a whole store (the progress a recording starts from).
+    struct Entry {
+        enum class Kind { Int = 0, String = 1, Float = 2 };
+        Kind kind = Kind::Int;
+        std::string key;
+        long long number = 0;  // an Int
+        float real = 0.f;      // a Float
+        std::string text;      // a String
+    };
+    // Every value held, in key order.
+    static std::vector<Entry> Snapshot();
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

@@ -1,5 +1,6 @@
 #include "tests/engine/prefs/PrefsFixture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -102,6 +103,27 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
     Reopen();
     ExpectEntries("after reopening");
     EXPECT_EQ(RawDb(File()).Text("SELECT count(*) FROM prefs"), std::to_string(Entries().size()));
+}
+
+// A snapshot copied into a fresh store gives that store the same values: a replay starts there.
+TEST_F(PrefsTest, ASnapshotCopiesEveryValueInKeyOrder) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    for (const auto& e : Entries()) {
+        if (e.i) PlayerPrefs::SetInt(e.key, *e.i);
+        if (e.s) PlayerPrefs::SetString(e.key, *e.s);
+        if (e.f) PlayerPrefs::SetFloat(e.key, *e.f);
+    }
+    Reopen();
+    const std::vector<PlayerPrefs::Entry> snap = PlayerPrefs::Snapshot();
+    ASSERT_EQ(snap.size(), Entries().size());
+    EXPECT_TRUE(std::is_sorted(snap.begin(), snap.end(), [](const auto& a, const auto& b) { return a.key < b.key; }));
+    PlayerPrefs::ResetForTests();
+    for (const PlayerPrefs::Entry& e : snap) {
+        if (e.kind == PlayerPrefs::Entry::Kind::Int) PlayerPrefs::SetInt(e.key, static_cast<int>(e.number));
+        if (e.kind == PlayerPrefs::Entry::Kind::String) PlayerPrefs::SetString(e.key, e.text);
+        if (e.kind == PlayerPrefs::Entry::Kind::Float) PlayerPrefs::SetFloat(e.key, e.real);
+    }
+    ExpectEntries("copied from the snapshot");
 }
 
 TEST_F(PrefsTest, NanFloatKeepsItsBits) {
