@@ -229,57 +229,61 @@ int RunHeadless(const AppOptions& opt) {
     return ok ? 0 : 1;
 }
 
-int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
-    Application::platform = RuntimePlatform::Desktop;
-    Session session;
-    if (auto rc = PrepareSession(opt, session)) return *rc;
-    const Recording* rec = session.replay ? &session.replay->recording() : nullptr;
-    SdlWindow window;
-    WindowOptions wopt;
-    wopt.width = rec ? rec->width : opt.width;
-    wopt.height = rec ? rec->height : opt.height;
-    wopt.fullscreen = opt.fullscreen;
-    wopt.hidden = !opt.screenshot.empty() && SDL_getenv("CORNERLINE_SHOW") == nullptr;
-    if (!window.Create(wopt)) {
-        std::fprintf(stderr, "cornerline: cannot open a window: %s\n(try --headless on a machine without a display)\n",
-                     window.LastError().c_str());
-        return 1;
-    }
-    Screen::SetSize(window.DrawableWidth(), window.DrawableHeight());
-    GlRenderer renderer;
-    if (!renderer.Init()) {
-        std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer.LastError().c_str());
-        return 1;
-    }
-    Text::measure = &MeasureWithFont;
-    std::unique_ptr<OpenAlDevice> al = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
-    HeadlessAudioDevice silent;
-    AudioSource::SetDevice(al ? static_cast<AudioDevice*>(al.get()) : &silent);
-    RenderSystem render(renderer);
-    World::RegisterSystem(&render);
-    int rc = 0;
-    if (!StartGame(opt, session)) rc = 2;
+// The windowed game as one call per frame, so any host loop can drive it: the desktop loop below
+// today, a browser page's animation callback later.
+class WindowedGame {
+public:
+    WindowedGame(const AppOptions& opt, Clock::time_point launched) : opt_(opt), launched_(launched) {}
 
-    // Screenshots step at a fixed 1/60 s so the same command gives the same picture; recordings,
-    // replays and the bot do too, paced to the clock so they can be watched.
-    const bool fixedStep = !opt.screenshot.empty() || session.FixedStep();
-    const bool paced = session.FixedStep() && opt.screenshot.empty();
-    // While a replay or the bot drives, a hand on the mouse or keys must not join in.
-    const bool handsOff = session.replay || session.bot;
-    auto last = Clock::now();
-    const auto started = last;
-    bool quit = rc != 0;
-    while (!quit) {
-        if (handsOff) {
+    // Opens the window and the back ends and loads the first scene; an exit code on failure.
+    std::optional<int> Start() {
+        Application::platform = RuntimePlatform::Desktop;
+        if (auto rc = PrepareSession(opt_, session_)) return *rc;
+        const Recording* rec = session_.replay ? &session_.replay->recording() : nullptr;
+        WindowOptions wopt;
+        wopt.width = rec ? rec->width : opt_.width;
+        wopt.height = rec ? rec->height : opt_.height;
+        wopt.fullscreen = opt_.fullscreen;
+        wopt.hidden = !opt_.screenshot.empty() && SDL_getenv("CORNERLINE_SHOW") == nullptr;
+        if (!window_.Create(wopt)) {
+            std::fprintf(stderr,
+                         "cornerline: cannot open a window: %s\n(try --headless on a machine without a display)\n",
+                         window_.LastError().c_str());
+            return 1;
+        }
+        Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
+        if (!renderer_.Init()) {
+            std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer_.LastError().c_str());
+            return 1;
+        }
+        Text::measure = &MeasureWithFont;
+        al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
+        AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
+        render_ = std::make_unique<RenderSystem>(renderer_);
+        World::RegisterSystem(render_.get());
+        // Screenshots step at a fixed 1/60 s so the same command gives the same picture;
+        // recordings, replays and the bot do too, paced to the clock so they can be watched.
+        fixedStep_ = !opt_.screenshot.empty() || session_.FixedStep();
+        paced_ = session_.FixedStep() && opt_.screenshot.empty();
+        last_ = started_ = Clock::now();
+        if (!StartGame(opt_, session_)) rc_ = 2;
+        return std::nullopt;
+    }
+
+    // One frame: events, the world, the picture. False once the game should end.
+    bool Tick() {
+        if (rc_ != 0) return false;
+        // While a replay or the bot drives, a hand on the mouse or keys must not join in.
+        if (session_.replay || session_.bot) {
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
             SDL_FlushEvent(SDL_SENSORUPDATE);
         }
-        const SdlWindow::PumpResult ev = window.PumpEvents();
+        const SdlWindow::PumpResult ev = window_.PumpEvents();
         // A replay has the recorded focus changes; the window's own would make it another run.
-        if (!session.replay) {
+        if (!session_.replay) {
             const auto notify = [&](RecordedEvent::Kind kind, bool flag) {
-                if (session.recorder) session.recorder->Note(kind, flag);
+                if (session_.recorder) session_.recorder->Note(kind, flag);
                 if (kind == RecordedEvent::Kind::Focus)
                     Application::NotifyFocus(flag);
                 else
@@ -290,37 +294,66 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
             if (ev.wentToBackground) notify(RecordedEvent::Kind::Pause, true);
             if (ev.cameToForeground) notify(RecordedEvent::Kind::Pause, false);
         }
-        session.BeforeFrame();
+        session_.BeforeFrame();
         const auto now = Clock::now();
-        const float dt = fixedStep ? session.step : std::chrono::duration<float>(now - last).count();
-        last = now;
+        const float dt = fixedStep_ ? session_.step : std::chrono::duration<float>(now - last_).count();
+        last_ = now;
         World::Get().Frame(dt);
-        session.AfterFrame();
-        if (session.frame == 1)
-            Debug::Log(
-                "First frame drawn " +
-                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count()) +
-                " ms after start");
-        const bool lastFrame = session.Done(opt.frames);
-        if (lastFrame && !opt.screenshot.empty()) {
+        session_.AfterFrame();
+        if (session_.frame == 1)
+            Debug::Log("First frame drawn " +
+                       std::to_string(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched_).count()) +
+                       " ms after start");
+        const bool lastFrame = session_.Done(opt_.frames);
+        if (lastFrame && !opt_.screenshot.empty()) {
             int w = 0, h = 0;
-            const auto pixels = renderer.ReadPixels(w, h);
-            if (!WritePng(opt.screenshot, pixels, w, h)) {
-                std::fprintf(stderr, "cornerline: cannot write the screenshot to %s\n", opt.screenshot.c_str());
-                rc = 1;
+            const auto pixels = renderer_.ReadPixels(w, h);
+            if (!WritePng(opt_.screenshot, pixels, w, h)) {
+                std::fprintf(stderr, "cornerline: cannot write the screenshot to %s\n", opt_.screenshot.c_str());
+                rc_ = 1;
             }
         }
-        window.Swap();
-        if (paced)
-            std::this_thread::sleep_until(started +
-                                          std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(session.frame * double(session.step))));
-        quit = ev.quit || lastFrame || Application::QuitRequested();
+        window_.Swap();
+        return !(ev.quit || lastFrame || Application::QuitRequested());
     }
-    if (!StopGame(session) && rc == 0) rc = 1;
-    World::UnregisterSystem(&render);
-    AudioSource::SetDevice(nullptr);
-    return rc;
+
+    // When the next frame is due; a host that paces frames itself may ignore it.
+    std::optional<Clock::time_point> NextFrameDue() const {
+        if (!paced_) return std::nullopt;
+        return started_ + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(static_cast<double>(session_.frame) * session_.step));
+    }
+
+    // Stops the game and the back ends; the exit code.
+    int Finish() {
+        if (!StopGame(session_) && rc_ == 0) rc_ = 1;
+        if (render_) World::UnregisterSystem(render_.get());
+        AudioSource::SetDevice(nullptr);
+        return rc_;
+    }
+
+private:
+    const AppOptions& opt_;
+    Clock::time_point launched_;
+    Session session_;
+    SdlWindow window_;
+    GlRenderer renderer_;
+    std::unique_ptr<OpenAlDevice> al_;
+    HeadlessAudioDevice silent_;
+    std::unique_ptr<RenderSystem> render_;
+    bool fixedStep_ = false;
+    bool paced_ = false;
+    Clock::time_point last_, started_;
+    int rc_ = 0;
+};
+
+int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
+    WindowedGame game(opt, launched);
+    if (auto rc = game.Start()) return *rc;
+    while (game.Tick())
+        if (auto due = game.NextFrameDue()) std::this_thread::sleep_until(*due);
+    return game.Finish();
 }
 }  // namespace
 

@@ -32,7 +32,7 @@ BENCHMARK(BM_BuildEverythingSerial)->Unit(benchmark::kMillisecond);
 static void BM_StartupWithPreload(benchmark::State& state) {
     for (auto _ : state) {
         auto bank = std::make_unique<SoundBank>();
-        bank->StartPreload();
+        bank->StartPreload(SoundBank::PreloadMode::Background);
         benchmark::DoNotOptimize(bank->MusicLoop(0));
         state.PauseTiming();  // the destructor waits for the background builder: not start-up
         bank.reset();

@@ -1,7 +1,8 @@
 #pragma once
 // Every clip the game plays, synthesized at start-up. Effects are built when the bank is built;
-// the music loops (one per speed theme) are built on first request, or in the background after
+// the music loops (one per speed theme) are built on first request, or ahead of time after
 // Preload(), so start-up never waits for music it does not play yet.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <map>
@@ -37,7 +38,12 @@ public:
 
     // The shared bank, built on first use (thread-safe).
     static const SoundBank& Get();
-    // Starts building every music loop on a background thread (theme 0 first). Idempotent.
+    // How Preload builds the loops: on a thread of its own, or one loop per frame on the game
+    // thread (for a host without threads, such as a browser page).
+    enum class PreloadMode { Background, FrameSteps };
+    static inline PreloadMode preloadMode = PreloadMode::Background;
+    // Starts building every music loop ahead of use (theme 0 first), as preloadMode says.
+    // Idempotent.
     static void Preload();
 
     SoundBank();
@@ -53,7 +59,11 @@ public:
     // loop and negative ones the first, so the game never goes silent on an odd theme number.
     // Waits only for this theme's loop when it is still being built.
     AudioClipPtr MusicLoop(int theme) const;
-    void StartPreload() const;
+    void StartPreload(PreloadMode mode) const;
+    // Builds the first loop not built yet; false when every loop is built.
+    bool BuildNextLoop() const;
+    // How many loops the preload has started building.
+    int LoopsStarted() const { return std::min(nextLoop_.load(), kThemeCount); }
 
     // Renders one theme's loop from scratch (no caching); the bank and the benchmarks use it.
     static AudioClipPtr BuildMusicLoop(int theme);
@@ -65,4 +75,5 @@ private:
     mutable std::once_flag preloadOnce_;
     mutable std::thread preloader_;
     mutable std::atomic<bool> stopping_{false};
+    mutable std::atomic<int> nextLoop_{0};
 };

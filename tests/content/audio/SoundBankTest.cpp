@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/content/audio/SignalProbe.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -159,8 +160,8 @@ TEST(SoundBankDeterminism, TwoBuildsGiveTheSameSamples) {
 TEST(SoundBankDeterminism, PreloadAndRequestsFromSeveralThreadsAgree) {
     const SoundBank& shared = SoundBank::Get();
     const SoundBank bank;
-    bank.StartPreload();
-    bank.StartPreload();  // a second call must not start a second builder
+    bank.StartPreload(SoundBank::PreloadMode::Background);
+    bank.StartPreload(SoundBank::PreloadMode::Background);  // a second call must not start a second builder
     AudioClipPtr a, b, c;
     std::thread t1([&] { a = bank.MusicLoop(SoundBank::kThemeCount - 1); });
     std::thread t2([&] { b = bank.MusicLoop(SoundBank::kThemeCount - 1); });
@@ -171,4 +172,20 @@ TEST(SoundBankDeterminism, PreloadAndRequestsFromSeveralThreadsAgree) {
     EXPECT_EQ(a, b);  // one build, shared
     EXPECT_EQ(a->Samples(), shared.MusicLoop(SoundBank::kThemeCount - 1)->Samples());
     EXPECT_EQ(c->Samples(), shared.MusicLoop(0)->Samples());
+}
+
+// Without threads the loops are built on the game thread, one per frame, and the bank then
+// leaves the frame; a theme's loop is the same whichever way it was built.
+TEST(SoundBankPreload, FrameStepsBuildOneLoopPerFrameOnTheGameThread) {
+    TestWorld world;
+    const SoundBank bank;
+    bank.StartPreload(SoundBank::PreloadMode::FrameSteps);
+    EXPECT_EQ(bank.LoopsStarted(), 0);
+    world.Step(1);
+    EXPECT_EQ(bank.LoopsStarted(), 1);
+    world.Step(SoundBank::kThemeCount + 3);
+    EXPECT_EQ(bank.LoopsStarted(), SoundBank::kThemeCount);
+    const auto a = Pcm(bank.MusicLoop(3));
+    const auto b = Pcm(SoundBank::BuildMusicLoop(3));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
 }
