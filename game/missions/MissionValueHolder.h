@@ -14,5 +14,6 @@ public:
     bool is_Static_Theme_Flag = false;
     int static_Theme_Number = 0;
     void Awake() override;
+    static void ResetStatics();
     void OnDestroy() override;
 };

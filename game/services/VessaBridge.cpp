@@ -11,4 +11,7 @@ void VessaBridge::HideBannerAd() { OnHideBannerAd.Invoke(); }
 void VessaBridge::ResetStatics() {
     isCrashed = 0;
     isAdsRemovedVal = false;
+    rewardVideoStatus = RewardVideoStatus::none;
+    OnShowBannerAd.Clear();
+    OnHideBannerAd.Clear();
 }
