@@ -12,13 +12,8 @@
 #include "engine/render/RenderGather.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/ConstantVariables.h"
-#include "game/core/GameManager_Endless.h"
-#include "game/core/GameStatistics.h"
-#include "game/services/VessaBridge.h"
-#include "game/themes/ThemeManager.h"
-#include "game/themes/UpgradeScore_Manager.h"
+#include "game/core/GameStatics.h"
 #include "game/ui/MainScreen.h"
-#include "game/vehicle/TapHelper.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "tests/support/ScriptedFinger.h"
@@ -72,13 +67,7 @@ BENCHMARK(BM_LoadEndlessScene)->Unit(benchmark::kMillisecond);
 // Every repetition starts like a fresh launch: statics back to their start values.
 void FreshRun() {
     World::Get().Reset();
-    CarController::ResetStatics();
-    GameStatistics::ResetStatics();
-    GameManager_Endless::ResetStatics();
-    UpgradeScore_Manager::ResetStatics();
-    ThemeManager::ResetStatics();
-    TapHelper::ResetStatics();
-    VessaBridge::ResetStatics();
+    ResetGameStatics();
     MainScreen::isHelpShowOnce = true;
 }
 

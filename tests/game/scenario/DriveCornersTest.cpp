@@ -15,8 +15,8 @@
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
+#include "tests/support/GameTestWorld.h"
 #include "tests/support/ScriptedFinger.h"
-#include "tests/support/TestWorld.h"
 
 namespace {
 class CountingThemes : public ThemeManager {
@@ -62,7 +62,7 @@ struct DriveResult {
     float worstLanding = 0.f;
 };
 
-DriveResult Drive(TestWorld& w, Track& t, int corners) {
+DriveResult Drive(GameTestWorld& w, Track& t, int corners) {
     DriveResult r;
     ScriptedFinger finger;
     Vector3 lineOrigin(0.f), lineDir(0, 0, 1);
@@ -99,13 +99,7 @@ DriveResult Drive(TestWorld& w, Track& t, int corners) {
 TEST(DriveCorners, FiftyCornersOnTheRealTemplates) {
     for (int stage : {1, 3, 5, 9, 12}) {
         SCOPED_TRACE(testing::Message() << "stage " << stage);
-        TestWorld w;
-        PlayerPrefs::ResetForTests();
-        CarController::ResetStatics();
-        TapHelper::ResetStatics();
-        ThemeManager::ResetStatics();
-        UpgradeScore_Manager::ResetStatics();
-        ENV_Upgrade_Manager::ResetStatics();
+        GameTestWorld w;
         MainScreen::isHelpShowOnce = true;
         Random::InitState(1000 + stage);
         Track t = BuildTrackScene(stage);
@@ -115,6 +109,5 @@ TEST(DriveCorners, FiftyCornersOnTheRealTemplates) {
         EXPECT_EQ(r.perfect, 10) << "every ideal release is a perfect drift";
         EXPECT_LT(r.worstLanding, 0.3f) << "lands on the centre line";
         EXPECT_EQ(t.car->totalHitCount, 0) << "a good line never touches an obstacle";
-        MainScreen::isHelpShowOnce = false;
     }
 }
