@@ -3,24 +3,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "content/autodrive/CornerDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/GameManager.h"
-#include "game/track/TrackGenerator.h"
 #include "game/vehicle/CarController.h"
 
 namespace {
-constexpr float kCellHalf = 5.25f;     // a corner cell is 10.5 across
 constexpr float kPressHeight = 0.25f;  // of the screen: well inside the lower part that drifts
 constexpr float kReactSeconds = 0.5f;  // a person looks at a new button before pressing it
 constexpr float kGiveUpSeconds = 6.f;
-
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -122,71 +119,37 @@ bool AutoPilot::PressGoOnButton() {
     return true;
 }
 
-bool AutoPilot::NextCorner(const CarController& car, Vector3& centre, float& along) {
-    auto* gen = dynamic_cast<TrackGenerator*>(CarController::track.get());
-    if (!gen) return false;
-    const Vector3 heading = car.currDirection;
-    const Vector3 side(heading.z, 0.f, -heading.x);
-    const Vector3 pos = car.transform()->position();
-    bool found = false;
-    for (const Row& row : gen->rows) {
-        const GameObject* corner = row.cornerPart.get();
-        if (!corner || !corner->activeInHierarchy() || Dot(row.currDir, heading) < 0.9f) continue;
-        const Vector3 c = corner->transform()->position();
-        const float s = Dot(pos - c, heading);
-        // On the road that leads into this cell, before its far edge.
-        if (s > kCellHalf || std::fabs(Dot(pos - c, side)) > kCellHalf + 1.f) continue;
-        if (!found || s > along) {
-            found = true;
-            centre = c;
-            along = s;
-        }
-    }
-    return found;
-}
-
 void AutoPilot::Drive(CarController& car) {
-    const GameManager* gm = GameManager::instance.get();
-    const bool canDrift = car.state == CarState::MoveForward && car.cornerPassed && car.stopFlag == 0 &&
-                          !CarController::levelCompleted_Flag && !car.crashed && !car.die_Checker &&
-                          !(gm && gm->isPaused);
-    Vector3 c;
-    float s = 0.f;
-    if (!canDrift || !NextCorner(car, c, s)) return;
-    if (!hasTarget_ || glm::distance(c, target_) > 1.f) {
+    if (!CornerDriver::CanDrift(car)) return;
+    const std::optional<CornerDriver::Corner> corner = CornerDriver::NextCorner(car);
+    if (!corner) return;
+    if (!hasTarget_ || glm::distance(corner->centre, target_) > 1.f) {
         hasTarget_ = true;
-        target_ = c;
+        target_ = corner->centre;
         pressError_ = Error();
     }
-    const float speed = car.currentSpeed > 0.f ? car.currentSpeed : car.carInfo->acceleration;
-    // Early enough that the hold lasts well past the tap limit at any speed, late enough to stay
-    // after the last corner's exit volume.
-    const float lead = std::clamp(0.25f * speed, 10.5f, 24.f);
-    const float perSecond = speed * std::max(Time::timeScale, 0.01f);
-    if (s < -lead + pressError_ * perSecond) return;
+    if (!CornerDriver::PressNow(car, corner->along, pressError_)) return;
     Down({Screen::width * 0.5f, Screen::height * kPressHeight});
     releaseError_ = Error();
     frozen_ = 0.f;
 }
 
 void AutoPilot::KeepHolding(CarController& car) {
-    if (static_cast<float>(frames_) * step_ > kGiveUpSeconds || car.state == CarState::none || car.crashed) {
+    if (static_cast<float>(frames_) * step_ > kGiveUpSeconds) {
         Up();
         return;
     }
-    // The help has stopped the car at the release point: let go, as its hint says.
-    if (car.stopFlag == 1) {
-        frozen_ += step_;
-        if (frozen_ >= std::max(0.f, releaseError_)) Up();
-        return;
+    switch (CornerDriver::WhileHeld(car, target_, step_, releaseError_)) {
+        case CornerDriver::Hold::Keep:
+            return;
+        case CornerDriver::Hold::HelpFrozen:
+            // A person lets go a moment after the car stops, as the help's hint says.
+            frozen_ += step_;
+            if (frozen_ >= std::max(0.f, releaseError_)) Up();
+            return;
+        case CornerDriver::Hold::Release:
+        case CornerDriver::Hold::GiveUp:
+            Up();
+            return;
     }
-    const float s = Dot(car.transform()->position() - target_, car.currDirection);
-    if (car.state != CarState::Drifting) {
-        if (s > kCellHalf) Up();  // the drift never started; this corner is gone
-        return;
-    }
-    // The car slides on along its old heading and turns where it is when the finger comes up;
-    // the next frame moves it by `perFrame`: let go on the frame that leaves it nearest the centre.
-    const float perFrame = car.currentSpeed * step_ * std::max(Time::timeScale, 0.f);
-    if (s + 0.5f * perFrame >= releaseError_ * perFrame / step_) Up();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A bot that plays as a person would, through the same input a person gives: it presses in the
-// lower part of the screen as a corner comes, lets go when the car will land in the perfect lane,
-// and presses the buttons that go on. A Gaussian timing error makes it human.
+// lower part of the screen as a corner comes, lets go when the car will land in the perfect lane
+// (the corner timing of CornerDriver), and presses the buttons that go on. A Gaussian timing
+// error makes it human.
 #include <cstdint>
 #include <random>
 
@@ -17,10 +18,6 @@ public:
     AutoPilot(uint64_t seed, float noiseMs, float frameStep);
     // Between frames: looks at the frame just run and feeds what a player would do next.
     void Think();
-
-    // The corner cell the car is heading for and how far along its heading the car is from that
-    // cell's centre (negative before it). False when there is none.
-    static bool NextCorner(const CarController& car, Vector3& centre, float& along);
 
 private:
     void Drive(CarController& car);

@@ -1,5 +1,5 @@
-// What an endless run sounds like: a scripted finger drives a headless endless run (every corner a
-// perfect drift, so the speed theme rises) through a stage end and on to the next stage, while
+// What an endless run sounds like: the tests' scripted finger drives a headless endless run (every
+// corner a perfect drift, so the speed theme rises) through a stage end and on to the next stage, while
 // OpenAL Soft's loopback device mixes the sound. Reports the loudness per second, the tempo heard
 // in each loop and where the change is heard, and checks that a rise keeps the song's position and
 // the next stage goes on from where the upgrade screen paused the music. Exits non-zero when a
@@ -28,8 +28,10 @@
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
 #include "game/themes/ThemeManager.h"
+#include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
 #include "platform/openal/OpenAlDevice.h"
+#include "tests/support/ScriptedFinger.h"
 
 namespace {
 
@@ -62,44 +64,6 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& stereo) {
     f.write(reinterpret_cast<const char*>(stereo.data()), static_cast<std::streamsize>(bytes));
     std::printf("wrote %s\n", path.c_str());
 }
-
-// A player's finger: goes down a little before each corner cell and comes up as the car's centre
-// crosses the cell centre, which makes every corner a perfect drift (three in a row raise the theme).
-class Finger {
-public:
-    void Step() {
-        CarController* car = CarController::instance.get();
-        const Vector2 at{0.5f * static_cast<float>(Screen::width), 0.25f * static_cast<float>(Screen::height)};
-        if (!car) {
-            if (down_) Input::FeedPointerUp(at);
-            down_ = false;
-            return;
-        }
-        const Vector3 pos = car->transform()->position();
-        if (!down_) {
-            const Vector3 h = car->currDirection;
-            for (GameObject* corner : GameObject::FindGameObjectsWithTag("Corner")) {
-                Vector3 d = corner->transform()->position() - pos;
-                d.y = 0.f;
-                const float along = glm::dot(d, h);
-                if (along > 0.f && along < 8.f && glm::length(d - h * along) < 3.f) {
-                    cell_ = corner->transform()->position();
-                    heading_ = h;
-                    Input::FeedPointerDown(at);
-                    down_ = true;
-                    break;
-                }
-            }
-        } else if (glm::dot(cell_ - pos, heading_) <= 0.25f * car->currentSpeed / kFps) {
-            Input::FeedPointerUp(at);
-            down_ = false;
-        }
-    }
-
-private:
-    bool down_ = false;
-    Vector3 cell_{0.f}, heading_{0.f};
-};
 
 float MusicTime() {
     SoundManager* sm = SoundManager::instance.get();
@@ -139,16 +103,16 @@ bool Record(double seconds, const std::string& wavPath, bool showLog, Recording&
         },
         &token);
 
-    Finger finger;
+    ScriptedFinger finger;
     const int steps = static_cast<int>(seconds * kFps);
     std::vector<int16_t> stereo(static_cast<std::size_t>(steps) * kFramesPerStep * 2);
     int theme = ThemeManager::currentTheme;
     float musicBefore = 0.f;
-    int perfect = 0, streak = 0, stageEndFrame = -1, reloadCheck = -1;
+    int perfect = 0, streak = 0, upgradeShownFrame = -1, reloadCheck = -1;
     float pausedAt = 0.f;
     for (int i = 0; i < steps; ++i) {
         now = static_cast<double>(i) / kFps;
-        finger.Step();
+        finger.Feed();
         const int perfectBefore = GameStatistics::Perfect_Drifts_X_Times;
         const std::size_t logged = Debug::Lines().size();
         World::Get().Frame(1.f / kFps);
@@ -181,9 +145,13 @@ bool Record(double seconds, const std::string& wavPath, bool showLog, Recording&
             rec.rises.push_back(now);
             rec.themes.push_back(theme);
         }
-        // The stage is over and its upgrade screen is up: the player goes on to the next stage.
-        if (CarController::levelCompleted_Flag && stageEndFrame < 0) stageEndFrame = i;
-        if (stageEndFrame >= 0 && i == stageEndFrame + 3 * kFps) {
+        // The stage is over and its upgrade screen is up (the music paused): a second later the
+        // player goes on to the next stage.
+        const GamePlayScreenButtons* display = GamePlayScreenButtons::instance.get();
+        const bool upgradeShown =
+            display && display->GameUpgradeScreen && display->GameUpgradeScreen->activeInHierarchy();
+        if (upgradeShown && upgradeShownFrame < 0) upgradeShownFrame = i;
+        if (upgradeShownFrame >= 0 && i == upgradeShownFrame + kFps) {
             rec.events.push_back({now, "continue to the next stage, music at " + Seconds(MusicTime())});
             SceneManager::LoadScene(SceneManager::GetActiveScene().name);
             reloadCheck = i + 1;
@@ -198,7 +166,7 @@ bool Record(double seconds, const std::string& wavPath, bool showLog, Recording&
                 rec.failures.push_back(
                     "the next stage did not go on with the music where the upgrade screen paused it");
         }
-        if (stageEndFrame >= 0 && !CarController::levelCompleted_Flag) stageEndFrame = -1;
+        if (upgradeShownFrame >= 0 && !upgradeShown) upgradeShownFrame = -1;
         device->RenderSamples(stereo.data() + static_cast<std::size_t>(i) * kFramesPerStep * 2, kFramesPerStep);
         musicBefore = MusicTime();
     }

@@ -1,8 +1,8 @@
 // Frames of the engine core: an empty scene, and 2,000 objects with one component each.
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocCounter.h"
 #include "engine/core/Engine.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 class Spinner : public Component {
@@ -44,14 +44,14 @@ BENCHMARK(BM_EmptySceneFrame);
 void BM_Frame2000Objects(benchmark::State& state) {
     Populate(2000);
     for (int i = 0; i < 120; ++i) World::Get().Frame(1.f / 60.f);  // warm up: starts, routines, vectors grown
-    const long long before = alloc_counter::count;
+    const std::int64_t before = alloc_counter::Count();
     long long frames = 0;
     for (auto _ : state) {
         World::Get().Frame(1.f / 60.f);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
+        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
     state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
 }
 BENCHMARK(BM_Frame2000Objects)->Unit(benchmark::kMicrosecond);

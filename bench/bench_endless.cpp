@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "bench/AllocCounter.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -12,15 +11,11 @@
 #include "engine/render/RenderGather.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/ConstantVariables.h"
-#include "game/core/GameManager_Endless.h"
-#include "game/core/GameStatistics.h"
-#include "game/services/VessaBridge.h"
-#include "game/themes/ThemeManager.h"
-#include "game/themes/UpgradeScore_Manager.h"
+#include "game/core/GameStatics.h"
 #include "game/ui/MainScreen.h"
-#include "game/vehicle/TapHelper.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/ScriptedFinger.h"
 
 namespace {
@@ -72,13 +67,7 @@ BENCHMARK(BM_LoadEndlessScene)->Unit(benchmark::kMillisecond);
 // Every repetition starts like a fresh launch: statics back to their start values.
 void FreshRun() {
     World::Get().Reset();
-    CarController::ResetStatics();
-    GameStatistics::ResetStatics();
-    GameManager_Endless::ResetStatics();
-    UpgradeScore_Manager::ResetStatics();
-    ThemeManager::ResetStatics();
-    TapHelper::ResetStatics();
-    VessaBridge::ResetStatics();
+    ResetGameStatics();
     MainScreen::isHelpShowOnce = true;
 }
 
@@ -93,17 +82,17 @@ void BM_EndlessFrame(benchmark::State& state) {
         finger.Feed();
         World::Get().Frame(1.f / 60.f);
     }
-    const long long before = alloc_counter::count;
+    const std::int64_t before = alloc_counter::Count();
     long long frames = 0;
-    alloc_counter::trap = std::getenv("CL_ALLOC_TRAP") != nullptr;
+    alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr);
     for (auto _ : state) {
         finger.Feed();
         World::Get().Frame(1.f / 60.f);
         ++frames;
     }
-    alloc_counter::trap = false;
+    alloc_counter::Trap(false);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(alloc_counter::count - before) / static_cast<double>(frames);
+        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
     state.counters["draws"] = g.render.renderer.LastFrame().opaque + g.render.renderer.LastFrame().transparent;
     state.counters["corners"] = CarController::totalTurns;
     state.counters["scene_is_run"] = SceneManager::GetActiveScene().name == ConstantVariables::EndlessScene_Name;

@@ -5,14 +5,12 @@
 
 #include <epoxy/gl.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,16 +19,7 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/sdl/SdlWindow.h"
-
-// Counts the C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
-std::atomic<long> g_allocations{0};
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -249,13 +238,14 @@ void BM_RenderFrame(benchmark::State& state) {
         const auto px = w.renderer.ReadPixels(pw, ph);
         if (!WritePng(shot, px, pw, ph)) state.SkipWithError("could not write the screenshot");
     }
-    const long before = g_allocations.load();
+    // The C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
+    const std::int64_t before = alloc_counter::Count();
     long frames = 0;
     for (auto _ : state) {
         Present(w, scene.frame);
         ++frames;
     }
-    state.counters["allocsPerFrame"] = frames ? static_cast<double>(g_allocations.load() - before) / frames : 0.0;
+    state.counters["allocsPerFrame"] = frames ? static_cast<double>(alloc_counter::Count() - before) / frames : 0.0;
     const auto& s = w.renderer.LastStats();
     state.counters["items"] = s.meshItems;
     state.counters["meshDraws"] = s.meshDrawCalls;

@@ -2,36 +2,12 @@
 // allocations per frame, which must be zero once everything has started.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
-
-namespace {
-thread_local bool gCounting = false;
-thread_local long gAllocations = 0;
-}  // namespace
-
-// Not inlined, so the compiler cannot pair a visible malloc with a sized delete and complain.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t align) {
-    if (gCounting) ++gAllocations;
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/AllocCounter.h"
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
@@ -39,12 +15,7 @@ constexpr float kFrame = 1.f / 60.f;
 // Measures frames after a warm-up; reports µs per frame and allocations per frame.
 void RunFrames(benchmark::State& state) {
     // A zero count only means something if the counter sees allocations at all.
-    gAllocations = 0;
-    gCounting = true;
-    void* probe = ::operator new(16);
-    gCounting = false;
-    ::operator delete(probe);
-    if (gAllocations != 1) {
+    if (!alloc_counter::Works()) {
         state.SkipWithError("the allocation counter is not in effect");
         return;
     }
@@ -52,11 +23,9 @@ void RunFrames(benchmark::State& state) {
     long allocations = 0;
     long frames = 0;
     for (auto _ : state) {
-        gAllocations = 0;
-        gCounting = true;
+        const alloc_counter::Scope scope;
         World::Get().Frame(kFrame);
-        gCounting = false;
-        allocations += gAllocations;
+        allocations += static_cast<long>(scope.Count());
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;

@@ -2,26 +2,12 @@
 // whole frame with pointer routing. Also counts heap allocations per steady iteration.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -76,14 +62,14 @@ struct Scene200 {
     }
 };
 
-void ReportAllocs(benchmark::State& state, long before) {
+void ReportAllocs(benchmark::State& state, std::int64_t before) {
     state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(gAllocs.load() - before) / state.iterations());
+        benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) / state.iterations());
 }
 
 void BM_UiLayout200(benchmark::State& state) {
     Scene200 scene;
-    const long before = gAllocs.load();
+    const std::int64_t before = alloc_counter::Count();
     for (auto _ : state) Canvas::ForceUpdateCanvases();
     ReportAllocs(state, before);
 }
@@ -91,7 +77,7 @@ BENCHMARK(BM_UiLayout200)->Unit(benchmark::kMicrosecond);
 
 void BM_UiDrawList200(benchmark::State& state) {
     Scene200 scene;
-    const long before = gAllocs.load();
+    const std::int64_t before = alloc_counter::Count();
     for (auto _ : state) {
         Canvas::BuildDrawList(scene.out);
         benchmark::DoNotOptimize(scene.out.data());
@@ -106,7 +92,7 @@ void BM_UiDrawList200Moving(benchmark::State& state) {
     Scene200 scene;
     Transform* grid = GameObject::Find("Grid")->transform();
     float x = 0;
-    const long before = gAllocs.load();
+    const std::int64_t before = alloc_counter::Count();
     for (auto _ : state) {
         x = x > 100 ? 0 : x + 1;
         grid->SetLocalPosition({x, 0, 0});
@@ -123,7 +109,7 @@ void BM_UiFrameWithPointer200(benchmark::State& state) {
     int i = 0;
     Input::FeedPointerDown({100, 500});
     World::Get().Frame(1.f / 60.f);
-    const long before = gAllocs.load();
+    const std::int64_t before = alloc_counter::Count();
     for (auto _ : state) {
         i = (i + 7) % 400;
         Input::FeedPointerMove({70.f + i, 300.f + i});

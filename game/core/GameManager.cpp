@@ -4,6 +4,8 @@
 
 Ref<GameManager> GameManager::instance;
 
+void GameManager::ResetStatics() { instance.reset(); }
+
 void GameManager::Awake() {
     OnAwake();
     instance = this;

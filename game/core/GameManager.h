@@ -39,5 +39,6 @@ public:
     void CornerPassed() { ++corners; }
 
     void Awake() override;
+    static void ResetStatics();
     void OnDestroy() override;
 };

@@ -7,6 +7,8 @@
 
 std::array<int, ConstantVariables::totalLevels_Constant> LevelStatusManager::levelUnlockStatus{};
 
+void LevelStatusManager::ResetStatics() { levelUnlockStatus.fill(0); }
+
 void LevelStatusManager::ParseInto(std::string_view text,
                                    std::array<int, ConstantVariables::totalLevels_Constant>& out) {
     out.fill(0);

@@ -13,6 +13,7 @@ public:
     // Reads "levelUnlockStatus" and recounts GameStatistics::Complete_X_Challenge.
     static void fillLevelUnlockStatusArray();
     static std::string getLevelStatusString();
+    static void ResetStatics();
     // The tolerant parser behind the loader: a piece that is not a number, or missing, is 0.
     static void ParseInto(std::string_view text, std::array<int, ConstantVariables::totalLevels_Constant>& out);
 };

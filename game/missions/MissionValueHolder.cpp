@@ -2,6 +2,8 @@
 
 Ref<MissionValueHolder> MissionValueHolder::instance;
 
+void MissionValueHolder::ResetStatics() { instance.reset(); }
+
 void MissionValueHolder::Awake() { instance = this; }
 
 void MissionValueHolder::OnDestroy() {

@@ -18,5 +18,6 @@ public:
     int coneHitScore = 0;
     int TotalCones = 0;
     void Awake() override;
+    static void ResetStatics();
     void OnDestroy() override;
 };

@@ -4,6 +4,8 @@
 
 Ref<LocalGameCenterManager> LocalGameCenterManager::agent;
 
+void LocalGameCenterManager::ResetStatics() { agent.reset(); }
+
 void LocalGameCenterManager::Awake() { agent = this; }
 
 void LocalGameCenterManager::OnDestroy() {

@@ -17,5 +17,6 @@ public:
 
     void ReportScore(long long score, const std::string& leaderboardId);
     void Awake() override;
+    static void ResetStatics();
     void OnDestroy() override;
 };

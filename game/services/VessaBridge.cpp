@@ -39,6 +39,11 @@ void VessaBridge::ResetStatics() {
     isAdsRemovedVal = 0;
     IS_ADS_REMOVED = "isAdsRemoved";
     inAppResponse = 0;
+    OnRemoveAds.Clear();
+    OnLaunchAdInterstitial.Clear();
+    OnLaunchRewardVideoAd.Clear();
+    OnShowBannerAd.Clear();
+    OnHideBannerAd.Clear();
 }
 
 void VessaBridge::Awake() { isCrashed = 0; }

@@ -2,3 +2,8 @@
 
 bool MainScreen::isHelpShowOnce = false;
 bool MainScreen::IsStartFromMainScreen = false;
+
+void MainScreen::ResetStatics() {
+    isHelpShowOnce = false;
+    IsStartFromMainScreen = false;
+}

@@ -1,11 +1,12 @@
 #pragma once
-// A scripted player for the generated track: presses before each corner and releases when the
-// car's centre crosses the corner cell's centre (the release that lands on the new centre line).
-// Header-only so that tests and benchmarks linking the game can share it.
-#include <cmath>
+// A scripted player for the generated track: presses before each corner and lets go on the frame
+// that lands the car on the new centre line, with the corner timing the bot plays by (at once
+// when the first-run help holds the car). Header-only so that tests and benchmarks linking the
+// game can share it; they link cl_content_autodrive.
+#include <optional>
 
+#include "content/autodrive/CornerDriver.h"
 #include "engine/core/Engine.h"
-#include "game/track/TrackGenerator.h"
 #include "game/vehicle/CarController.h"
 
 class ScriptedFinger {
@@ -14,52 +15,39 @@ public:
     // released, so the caller can look at the turn after the frame.
     bool Feed() {
         CarController* car = CarController::instance.get();
-        auto* gen = dynamic_cast<TrackGenerator*>(CarController::track.get());
-        if (!car || !gen) return false;
-        const Vector3 pos = car->transform()->position();
-        Vector3 c;
-        const bool ahead = NextCorner(*gen, *car, c);
-        const float along = ahead ? glm::dot(c - pos, car->currDirection) : 1e9f;
-        if (!holding_ && car->state == CarState::MoveForward && car->cornerPassed && ahead && along < 9.f &&
-            along > 3.f) {
-            Press();
-            holding_ = true;
-            target_ = c;
-        } else if (holding_ && car->state == CarState::Drifting) {
-            const float step = car->currentSpeed * Time::timeScale * frame;
-            if (glm::dot(target_ - pos, car->currDirection) <= step * 0.5f || car->stopFlag == 1) {
-                Release();
-                holding_ = false;
-                return true;
-            }
+        if (!car) {
+            // The run scene is gone (a reload, another scene): the finger comes up.
+            if (!holding_) return false;
+            Release();
+            return true;
         }
-        return false;
+        if (!holding_) {
+            if (!CornerDriver::CanDrift(*car)) return false;
+            const std::optional<CornerDriver::Corner> corner = CornerDriver::NextCorner(*car);
+            if (!corner || !CornerDriver::PressNow(*car, corner->along)) return false;
+            target_ = corner->centre;
+            Press();
+            return false;
+        }
+        if (CornerDriver::WhileHeld(*car, target_, frame) == CornerDriver::Hold::Keep) return false;
+        Release();
+        return true;
     }
+    bool Holding() const { return holding_; }
+    // The centre of the corner cell last pressed for.
     const Vector3& Target() const { return target_; }
     float frame = 1.f / 60.f;
 
 private:
-    static bool NextCorner(const TrackGenerator& gen, const CarController& car, Vector3& centre) {
-        const Vector3 pos = car.transform()->position();
-        const Vector3 dir = car.currDirection;
-        float best = 1e9f;
-        for (const Row& row : gen.rows) {
-            if (!row.cornerPart || !row.cornerPart->activeSelf()) continue;
-            const Vector3 c = row.cornerPart->transform()->position();
-            const float along = glm::dot(c - pos, dir);
-            const float across = std::fabs(glm::dot(c - pos, Vector3(dir.z, 0.f, -dir.x)));
-            if (along > -3.f && across < 6.f && along < best) {
-                best = along;
-                centre = c;
-            }
-        }
-        return best < 1e8f;
-    }
     void Press() {
         point_ = {Screen::width * 0.5f, Screen::height * 0.2f};
         Input::FeedPointerDown(point_);
+        holding_ = true;
     }
-    void Release() { Input::FeedPointerUp(point_); }
+    void Release() {
+        Input::FeedPointerUp(point_);
+        holding_ = false;
+    }
 
     bool holding_ = false;
     Vector3 target_{0.f};

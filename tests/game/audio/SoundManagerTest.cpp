@@ -14,7 +14,7 @@
 #include "game/core/ConstantVariables.h"
 #include "game/themes/ThemeManager.h"
 #include "platform/headless/HeadlessAudioDevice.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace {
 
@@ -31,16 +31,12 @@ AudioClipPtr Silence(std::string name, float seconds) {
 class Sound : public ::testing::Test {
 protected:
     Sound() {
-        PlayerPrefs::ResetForTests();
-        SoundManager::ResetStatics();
-        ThemeManager::ResetStatics();
         AudioSource::SetDevice(&device);
         loops = {Silence("loop_0", 8.f), Silence("loop_1", 4.f), Silence("loop_2", 6.f)};
         for (auto [name, seconds] :
              {std::pair{SoundManager::SOUND_DRIFT_CONTINUE, 2.f}, std::pair{SoundManager::SOUND_CONE_HIT, 0.3f},
               std::pair{SoundManager::SOUND_BUTTON_PRESS, 0.1f}})
             effects[std::string(name)] = Silence(std::string(name), seconds);
-        SceneManager::ClearBuild();
         SceneManager::AddToBuild(std::string(kRunScene), [this] { built.emplace_back(AddSoundManager()); });
         for (const char* other : {"MainScreen", "Levels", "PlayerSelection", "Help_1", "Drift_Mission_3"})
             SceneManager::AddToBuild(other, [] {});
@@ -48,8 +44,6 @@ protected:
     ~Sound() override {
         World::Get().Reset();
         AudioSource::SetDevice(nullptr);
-        SceneManager::ClearBuild();
-        PlayerPrefs::ResetForTests();
     }
 
     SoundManager* AddSoundManager() {
@@ -81,7 +75,7 @@ protected:
     VoiceState MusicState() const { return device.State(LastPlay("loop_").voice); }
 
     HeadlessAudioDevice device;
-    TestWorld w;  // after the device: the world goes first
+    GameTestWorld w;  // after the device: the world goes first
     std::vector<AudioClipPtr> loops;
     std::unordered_map<std::string, AudioClipPtr> effects;
     std::vector<Ref<SoundManager>> built;

@@ -5,13 +5,13 @@
 #include "engine/render/Camera.h"
 #include "game/camera/AutoCam.h"
 #include "game/services/VessaBridge.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace {
 float Yaw(const Transform* t) { return std::atan2(t->forward().x, t->forward().z) * Mathf::Rad2Deg; }
 
 // A rig (root) with a pivot and the camera below it, and a player to follow.
-struct RigWorld : TestWorld {
+struct RigWorld : GameTestWorld {
     GameObject* rigObject = GameObject::Create("Rig");
     GameObject* pivot = GameObject::Create("Pivot");
     GameObject* cam = GameObject::Create("MainCamera");
@@ -19,7 +19,6 @@ struct RigWorld : TestWorld {
     AutoCam* rig = nullptr;
 
     explicit RigWorld(AbstractTargetFollower::UpdateType type = AbstractTargetFollower::UpdateType::FixedUpdate) {
-        VessaBridge::ResetStatics();
         pivot->transform()->SetParent(rigObject->transform(), false);
         cam->transform()->SetParent(pivot->transform(), false);
         cam->transform()->SetLocalPosition({0, 4, -20});
@@ -29,7 +28,6 @@ struct RigWorld : TestWorld {
         rig = rigObject->AddComponent<AutoCam>();
         rig->m_UpdateType = type;
     }
-    ~RigWorld() { VessaBridge::ResetStatics(); }
 
     void SpinPlayer(float seconds, float degreesPerSecond) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);

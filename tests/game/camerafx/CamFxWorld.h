@@ -14,32 +14,20 @@
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Monitor.h"
-#include "tests/support/TestWorld.h"
-
-inline void ResetCameraStatics() {
-    CameraValues::ResetStatics();
-    CameraMove::ResetStatics();
-    ChaseCamera::ResetStatics();
-    SmoothLookAt::ResetStatics();
-    VessaBridge::ResetStatics();
-    CarController::ResetStatics();
-    SoundManager::ResetStatics();
-    Monitor::direction = 0;
-}
+#include "tests/support/GameTestWorld.h"
 
 // Degrees in (-180, 180], so 340 reads as -20.
 inline float Signed(float degrees) { return Mathf::DeltaAngle(0.f, degrees); }
 
 inline float AngleBetween(const Quaternion& a, const Quaternion& b) { return Quat::Angle(a, b); }
 
-struct CamFxWorld : TestWorld {
+struct CamFxWorld : GameTestWorld {
     static inline const Vector3 kRest{24.f, 0.f, 0.f};
 
     GameObject* pivot = nullptr;
     GameObject* cam = nullptr;
 
     CamFxWorld() {
-        ResetCameraStatics();
         pivot = GameObject::Create("Pivot");
         pivot->transform()->SetPosition({4.f, 7.5f, -3.f});
         pivot->transform()->SetRotation(Quat::Euler(0.f, 35.f, 0.f));
@@ -52,7 +40,6 @@ struct CamFxWorld : TestWorld {
         cam->AddComponent<CameraValues>();
         Step();  // CameraValues records the rest rotation before its first frame
     }
-    ~CamFxWorld() { ResetCameraStatics(); }
 
     Quaternion CamLocal() const { return cam->transform()->localRotation(); }
     Quaternion RestRotation() const { return Quat::Euler(kRest); }

@@ -138,8 +138,7 @@ TEST(Wheelie, AModelAwayFromLocalZeroEndsAtLocalZero) {
 }
 
 TEST(Wheelie, WorksWithoutParticlesSoundOrCamera) {
-    TestWorld w;
-    ResetCameraStatics();
+    GameTestWorld w;
     GameObject* model = GameObject::Create("Model");
     auto* move = model->AddComponent<CameraMove>();
     w.Step();
@@ -148,7 +147,6 @@ TEST(Wheelie, WorksWithoutParticlesSoundOrCamera) {
     EXPECT_NEAR(Signed(model->transform()->localEulerAngles().x), -20.f, 0.01f);
     w.StepSeconds(1.1f);
     EXPECT_FALSE(CameraMove::wheelie);
-    ResetCameraStatics();
 }
 
 // The lean follows the tilt on a phone (the arrow keys elsewhere), a frame-time x 20 share of
@@ -217,8 +215,7 @@ namespace {
 
 // The run manager finds the wheelie on the model the car makes from the vehicle template.
 TEST(CarModel, EveryVehicleTemplateCarriesTheLeanAndWheelie) {
-    TestWorld w;
-    ResetCameraStatics();
+    GameTestWorld w;
     for (int n = 1; n <= VehicleCount(); ++n) {
         GameObject* model = Object::Instantiate(VehiclePrefab(n));
         EXPECT_NE(model->GetComponent<CameraMove>(), nullptr) << "vehicle " << n;

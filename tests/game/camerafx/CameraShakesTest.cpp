@@ -102,8 +102,7 @@ TEST(CameraShakes, EachFollowsItsAmountTimeEaseAndDelay) {
 }
 
 TEST(CameraShakes, WithoutAMainCameraNothingStarts) {
-    TestWorld w;
-    ResetCameraStatics();
+    GameTestWorld w;
     EXPECT_EQ(CameraShakes::CrashShake().id(), 0);
     EXPECT_EQ(CameraShakes::GateShake().id(), 0);
     EXPECT_EQ(CameraShakes::TriggerShake().id(), 0);
@@ -184,8 +183,7 @@ TEST(RestRotation, RestoredAfterTheRotationShakesThatNameIt) {
 }
 
 TEST(RestRotation, IsTheCameraLocalRotationBeforeItsFirstFrame) {
-    TestWorld w;
-    ResetCameraStatics();
+    GameTestWorld w;
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>();

@@ -7,18 +7,16 @@
 
 namespace {
 
-struct ChaseWorld : TestWorld {
+struct ChaseWorld : GameTestWorld {
     GameObject* camObj = GameObject::Create("Chase");
     ChaseCamera* chase = nullptr;
     GameObject* car = GameObject::Create("Car");
 
     ChaseWorld() {
-        ResetCameraStatics();
         camObj->transform()->SetPosition({7.f, 5.f, -12.f});
         chase = camObj->AddComponent<ChaseCamera>();
         car->transform()->SetPosition({3.f, 0.f, 10.f});
     }
-    ~ChaseWorld() { ResetCameraStatics(); }
     Transform* cam() const { return camObj->transform(); }
 };
 
@@ -89,21 +87,19 @@ TEST(ChaseCamera, ShakeEffectMovesNothingAndEnds) {
     EXPECT_LT(Quat::Angle(w.cam()->rotation(), q), 1e-4f);
 }
 
-struct CrashViewWorld : TestWorld {
+struct CrashViewWorld : GameTestWorld {
     GameObject* pivot = GameObject::Create("CrashPivot");
     GameObject* hips = GameObject::Create("Hips");
     SmoothLookAt* view = nullptr;
     const Vector3 start{0.f, 6.f, -10.f};
 
     CrashViewWorld() {
-        ResetCameraStatics();
         pivot->transform()->SetPosition(start);
         hips->transform()->SetPosition({2.f, 1.f, 5.f});
         view = GameObject::Create("CrashView")->AddComponent<SmoothLookAt>();
         view->pivot = pivot->transform();
         SmoothLookAt::target = hips->transform();
     }
-    ~CrashViewWorld() { ResetCameraStatics(); }
 };
 
 TEST(SmoothLookAt, MovesOnlyWhileTheCrashIsShown) {

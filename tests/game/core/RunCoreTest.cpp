@@ -14,29 +14,16 @@
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace {
 // A fresh application: statics as at start, an empty in-memory store.
-struct Fresh : TestWorld {
-    Fresh() {
-        PlayerPrefs::ResetForTests();
-        GameStatistics::ResetStatics();
-        UpgradeScore_Manager::ResetStatics();
-        GameManager_Endless::ResetStatics();
-        ThemeManager::ResetStatics();
-        CarController::ResetStatics();
-        VessaBridge::ResetStatics();
-    }
-    ~Fresh() { PlayerPrefs::ResetForTests(); }
-};
+using Fresh = GameTestWorld;
 
 // A "restart": statics back to their start values, the store kept.
 void Restart() {
     World::Get().Reset();
-    GameStatistics::ResetStatics();
-    UpgradeScore_Manager::ResetStatics();
-    GameManager_Endless::ResetStatics();
+    ResetGameStatics();
 }
 
 std::string Repeat(const std::string& piece, int times) {

@@ -16,20 +16,10 @@
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 TEST(FirstRunHelp, HoldingThroughTheFirstCornerFreezesTheCarAtTheCellCentre) {
-    TestWorld w;
-    PlayerPrefs::ResetForTests();
-    CarController::ResetStatics();
-    GameStatistics::ResetStatics();
-    GameManager_Endless::ResetStatics();
-    UpgradeScore_Manager::ResetStatics();
-    ThemeManager::ResetStatics();
-    TapHelper::ResetStatics();
-    VessaBridge::ResetStatics();
-    MainScreen::isHelpShowOnce = false;
-    SceneManager::ClearBuild();
+    GameTestWorld w;
     RegisterScenes();
     w.LoadScene(ConstantVariables::EndlessScene_Name);
     w.Step();  // the generator lays its first rows before its first frame
@@ -54,5 +44,4 @@ TEST(FirstRunHelp, HoldingThroughTheFirstCornerFreezesTheCarAtTheCellCentre) {
     EXPECT_NE(car->currDirection, heading) << "lifting the finger completes the turn";
     const Vector3 across(car->currDirection.z, 0.f, -car->currDirection.x);
     EXPECT_LT(std::fabs(glm::dot(car->transform()->position() - corner, across)), 1.2f);
-    SceneManager::ClearBuild();
 }

@@ -104,13 +104,13 @@ TEST(ThemeTableContent, BadTablesNameTheFileAndTheField) {
 }
 
 // The run scene's theme pieces as the endless scene attaches them.
-struct ThemedScene : TestWorld {
+struct ThemedScene : GameTestWorld {
     ThemeManager* themes = nullptr;
     EnvironmentHandler* env = nullptr;
     Camera* camera = nullptr;
 
     ThemedScene() {
-        ResetThemeStatics();
+        RenderSettings::Reset();
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
         camera = cam->AddComponent<Camera>();
@@ -122,7 +122,10 @@ struct ThemedScene : TestWorld {
         go->SetActive(true);
         Step(1);
     }
-    ~ThemedScene() { ResetThemeStatics(); }
+    ~ThemedScene() {
+        World::Get().Reset();
+        RenderSettings::Reset();
+    }
 };
 
 TEST(ThemeScene, ApplyingAThemeRepaintsAmbientFogFacadeAndWater) {

@@ -21,19 +21,7 @@
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
-#include "tests/support/TestWorld.h"
-
-inline void ResetThemeStatics() {
-    PlayerPrefs::ResetForTests();
-    GameStatistics::ResetStatics();
-    UpgradeScore_Manager::ResetStatics();
-    GameManager_Endless::ResetStatics();
-    ThemeManager::ResetStatics();
-    Complement_PopupText::ResetStatics();
-    CarController::ResetStatics();
-    SoundManager::ResetStatics();
-    RenderSettings::Reset();
-}
+#include "tests/support/GameTestWorld.h"
 
 inline Color ThemeColour(int i) {
     return Color(0.1f * static_cast<float>(i), 0.5f, 1.f - 0.1f * static_cast<float>(i));
@@ -46,7 +34,7 @@ struct ThemeRunOptions {
     SceneType scene = SceneType::Endless;
 };
 
-struct ThemeRun : TestWorld {
+struct ThemeRun : GameTestWorld {
     ThemeManager* themes = nullptr;
     GameManager_Endless* manager = nullptr;
     MissionValueHolder* values = nullptr;
@@ -60,7 +48,7 @@ struct ThemeRun : TestWorld {
     std::vector<std::vector<GameObject*>> tails;
 
     explicit ThemeRun(ThemeRunOptions o = {}) {
-        ResetThemeStatics();
+        RenderSettings::Reset();
         ThemeManager::currentTheme = o.startTheme;
         GameObject::Create("Statistics")->AddComponent<GameStatistics>();
         BuildSound(o.themes);
@@ -88,7 +76,10 @@ struct ThemeRun : TestWorld {
         go->SetActive(true);
         Step(1);
     }
-    ~ThemeRun() { ResetThemeStatics(); }
+    ~ThemeRun() {
+        World::Get().Reset();
+        RenderSettings::Reset();
+    }
 
     static Text* Label(const char* name, Transform* parent = nullptr) {
         GameObject* go = GameObject::Create(name);

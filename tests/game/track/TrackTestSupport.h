@@ -98,7 +98,7 @@ TrackGenerator* MakeTrack(const TrackConfig& cfg);
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 inline bool Near(const Vector3& a, const Vector3& b, float eps = 1e-3f) { return glm::distance(a, b) < eps; }
 #define EXPECT_VEC(a, b)                                                                                            \
@@ -115,18 +115,13 @@ inline bool TurnsRight(const Row& row) { return glm::cross(row.currDir, row.next
 
 class TrackFixture : public ::testing::Test {
 protected:
-    TestWorld w;
+    GameTestWorld w;
     StubRun* run = nullptr;
 
     void SetUp() override {
-        PlayerPrefs::ResetForTests();
-        UpgradeScore_Manager::ResetStatics();
         UpgradeScore_Manager::stage_Index = 1;
         UpgradeScore_Manager::upgrade_CurrentScore = 0;
-        TapHelper::ResetStatics();
         TapHelper::countHelpShown = 2;  // the hold help is over unless a test says otherwise
-        ENV_Upgrade_Manager::ResetStatics();
-        CarController::ResetStatics();
     }
 
     void StartRun(SceneType type = SceneType::Endless) {

@@ -24,7 +24,7 @@
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
 #include "tests/support/EffectLog.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace displaytest {
 
@@ -73,24 +73,14 @@ inline void BuildMainScreen() {
     cam->AddComponent<Camera>();
 }
 
-struct DisplayWorld : TestWorld {
+struct DisplayWorld : GameTestWorld {
     EffectLog effects;
 
     DisplayWorld() {
-        PlayerPrefs::ResetForTests();
-        GameStatistics::ResetStatics();
-        UpgradeScore_Manager::ResetStatics();
-        GameManager_Endless::ResetStatics();
-        ThemeManager::ResetStatics();
-        CarController::ResetStatics();
-        VessaBridge::ResetStatics();
-        GamePlayScreenButtons::ResetStatics();
-        GameOverUi::ResetStatics();
         Time::timeScale = 1.f;
         nextSceneType = SceneType::Endless;
         nextRunIsContinue = false;
         AudioSource::SetDevice(&effects);
-        SceneManager::ClearBuild();
         SceneManager::AddToBuild("Drift_Endless_2", BuildRunScene);
         SceneManager::AddToBuild("Drift_Mission_4", BuildRunScene);
         SceneManager::AddToBuild("MainScreen", BuildMainScreen);
@@ -100,8 +90,6 @@ struct DisplayWorld : TestWorld {
     ~DisplayWorld() {
         World::Get().Reset();
         AudioSource::SetDevice(nullptr);
-        SceneManager::ClearBuild();
-        PlayerPrefs::ResetForTests();
     }
 
     // Loads a run scene with the stage as stored and lets its components start.
@@ -112,32 +100,6 @@ struct DisplayWorld : TestWorld {
         return GamePlayScreenButtons::instance.get();
     }
 
-    // The button with this label in a window (or anywhere on the display).
-    static Button* FindButton(GameObject* within, std::string_view label) {
-        for (Button* b : within->GetComponentsInChildren<Button>(true)) {
-            Text* t = b->GetComponentInChildren<Text>(true);
-            if (t && t->text == label) return b;
-        }
-        return nullptr;
-    }
-
-    // A player's tap: press over the button's centre, release over it.
-    void Tap(Button* button) {
-        ASSERT_NE(button, nullptr);
-        Canvas::ForceUpdateCanvases();
-        const RectF r = RectTransform::Of(button->gameObject())->screenRect();
-        ASSERT_GT(r.width, 40.f) << "a button a thumb can hit";
-        PressPixels({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-        Step();
-        Release();
-        Step();
-    }
-    void Tap(GameObject* window, std::string_view label) {
-        ASSERT_NE(window, nullptr);
-        Button* b = FindButton(window, label);
-        ASSERT_NE(b, nullptr) << "no button \"" << label << "\" in " << window->name;
-        Tap(b);
-    }
     void TapPause(GamePlayScreenButtons* d) {
         GameObject* pause = nullptr;
         for (Button* b : d->GameWindow->GetComponentsInChildren<Button>(true))

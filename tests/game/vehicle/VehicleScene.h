@@ -25,7 +25,7 @@
 #include "game/vehicle/Monitor.h"
 #include "game/vehicle/Skidmark.h"
 #include "game/vehicle/TapHelper.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameTestWorld.h"
 
 namespace vt {
 
@@ -181,26 +181,16 @@ inline Prefab SmokeTemplate() {
 
 // Statics as at application start, plus a player who has finished the help on stage 1.
 inline void FreshStatics() {
-    CarController::ResetStatics();
-    TapHelper::ResetStatics();
-    ThemeManager::ResetStatics();
-    UpgradeScore_Manager::ResetStatics();
-    GameManager_Endless::ResetStatics();
-    VessaBridge::ResetStatics();
-    VessaBridge::rewardVideoStatus = VessaBridge::RewardVideoStatus::none;
+    ResetGameStatics();
     TestRunManager::sceneGameOvers = 0;
     TestRunManager::gameOverAt = -1.f;
-    GameStatistics::ResetStatics();
     for (int* counter : {&GameStatistics::Hit_Container_X_Times, &GameStatistics::Hit_Cones_X_Times,
                          &GameStatistics::Blast_Barrels_X_Times, &GameStatistics::Hit_Gates_X_Times,
                          &GameStatistics::Smash_Barricade_X_Times, &GameStatistics::Perfect_Drifts_X_Times,
                          &GameStatistics::Complete_X_Challenge, &GameStatistics::endlessHighestScore})
         *counter = 0;
-    GamePlayScreenButtons::OnGamePaused.Clear();
-    GamePlayScreenButtons::OnGameResumed.Clear();
     UpgradeScore_Manager::stage_Index = 1;
     MainScreen::isHelpShowOnce = true;
-    MainScreen::IsStartFromMainScreen = false;
 }
 
 struct SceneOptions {
@@ -216,7 +206,7 @@ struct SceneOptions {
 };
 
 // The objects of one scene. Build() creates them in the order a run scene does.
-struct VehicleScene : TestWorld {
+struct VehicleScene : GameTestWorld {
     TestTrack* track = nullptr;
     TestRunManager* manager = nullptr;
     TurnsBar* turnsBar = nullptr;
@@ -232,7 +222,6 @@ struct VehicleScene : TestWorld {
     std::shared_ptr<CarInfo> info = std::make_shared<CarInfo>();
 
     VehicleScene() { FreshStatics(); }
-    ~VehicleScene() { MainScreen::isHelpShowOnce = false; }
 
     void Build(const SceneOptions& o = {}) {
         track = GameObject::Create("Track")->AddComponent<TestTrack>();

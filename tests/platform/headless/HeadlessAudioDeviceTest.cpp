@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include "tests/platform/headless/AllocationCounter.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -201,8 +201,8 @@ TEST_F(HeadlessAudioTest, VoicesAreLimitedWithOneWarning) {
 }
 
 TEST_F(HeadlessAudioTest, SteadyFramesDoNotAllocate) {
-    if (!alloc_count::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
-    ASSERT_TRUE(alloc_count::Works());
+    if (!alloc_counter::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
+    ASSERT_TRUE(alloc_counter::Works());
     const auto music = Clip("a music loop with a long name", 2.f);
     const auto hit = Clip("an effect with a long name too", 0.05f);
     device.Play(voice, music, Params(true), 0.f);
@@ -212,7 +212,7 @@ TEST_F(HeadlessAudioTest, SteadyFramesDoNotAllocate) {
         device.Update(1.f / 60);
     };
     for (int i = 0; i < 3000; ++i) frame(i);  // past a full history
-    alloc_count::Scope scope;
+    alloc_counter::Scope scope;
     for (int i = 0; i < 600; ++i) frame(i);
     EXPECT_EQ(scope.Count(), 0u);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/headless/AllocationCounter.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST(HeadlessRendererTest, KeepsTheCountsAndTextsOfTheLastFrame) {
 }
 
 TEST(HeadlessRendererTest, SteadyFramesDoNotAllocate) {
-    if (!alloc_count::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
-    ASSERT_TRUE(alloc_count::Works());
+    if (!alloc_counter::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
+    ASSERT_TRUE(alloc_counter::Works());
     HeadlessRenderer renderer;
     RenderFrame frame;
     std::vector<std::string> texts = {"a score text longer than the small-string buffer", "x",
@@ -87,7 +87,7 @@ TEST(HeadlessRendererTest, SteadyFramesDoNotAllocate) {
     renderer.Render(frame);         // warm-up
     std::swap(texts[0], texts[2]);  // same strings, other order: capacity is shared out differently
     renderer.Render(frame);
-    alloc_count::Scope scope;
+    alloc_counter::Scope scope;
     for (int i = 0; i < 100; ++i) renderer.Render(frame);
     EXPECT_EQ(scope.Count(), 0u);
 }

@@ -1,5 +1,6 @@
-#include "tests/platform/headless/AllocationCounter.h"
+#include "tests/support/AllocCounter.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -12,42 +13,49 @@
 #endif
 
 namespace {
-thread_local bool tArmed = false;
-thread_local std::size_t tCount = 0;
+// Plain thread-locals: constant-initialised, so reading them from inside operator new never
+// allocates or runs an initialiser.
+thread_local std::int64_t tCount = 0;
+thread_local bool tTrap = false;
 }  // namespace
 
-namespace alloc_count {
+namespace alloc_counter {
 #ifdef CL_SANITIZED
 bool Available() { return false; }
 #else
 bool Available() { return true; }
 #endif
+
 bool Works() {
-    std::size_t seen = 0;
-    {
-        Scope scope;
-        void* p = ::operator new(16);  // a direct call is never elided, unlike a new-expression
-        seen = scope.Count();
-        ::operator delete(p);
-    }
+    const std::int64_t before = tCount;
+    void* p = ::operator new(16);  // a direct call is never elided, unlike a new-expression
+    const std::int64_t seen = tCount - before;
+    ::operator delete(p);
     return seen == 1;
 }
-Scope::Scope() {
-    tCount = 0;
-    tArmed = true;
-}
-Scope::~Scope() { tArmed = false; }
-std::size_t Scope::Count() const { return tCount; }
-}  // namespace alloc_count
+
+std::int64_t Count() { return tCount; }
+void Trap(bool on) { tTrap = on; }
+}  // namespace alloc_counter
 
 #ifndef CL_SANITIZED
+namespace {
+void Counted() {
+    ++tCount;
+    if (tTrap) std::raise(SIGTRAP);
+}
+}  // namespace
+
+// Not inlined, so the compiler cannot pair a visible malloc with a sized delete and complain.
+// Every form takes its memory from malloc or aligned_alloc, so free releases them all; the array
+// and nothrow forms of the standard library call these.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    if (tArmed) ++tCount;
+    Counted();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    if (tArmed) ++tCount;
+    Counted();
     const auto a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();

@@ -1,0 +1,61 @@
+#include "game/core/GameStatics.h"
+
+#include "game/audio/SoundManager.h"
+#include "game/camera/CameraMove.h"
+#include "game/camera/CameraValues.h"
+#include "game/camera/ChaseCamera.h"
+#include "game/camera/SmoothLookAt.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameManager_Endless.h"
+#include "game/core/GameStatistics.h"
+#include "game/missions/LevelStatusManager.h"
+#include "game/missions/MissionValueHolder.h"
+#include "game/progression/PlayerPresfManager.h"
+#include "game/progression/PlayerSelectionData.h"
+#include "game/services/LocalGameCenterManager.h"
+#include "game/services/VessaBridge.h"
+#include "game/themes/Complement_PopupText.h"
+#include "game/themes/ThemeManager.h"
+#include "game/themes/UpgradeScore_Manager.h"
+#include "game/track/ENV_Upgrade_Manager.h"
+#include "game/ui/GameOverUi.h"
+#include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/MainScreen.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/TapHelper.h"
+
+void ResetGameStatics() {
+    // Audio
+    SoundManager::ResetStatics();
+    // Camera
+    CameraMove::ResetStatics();
+    CameraValues::ResetStatics();
+    ChaseCamera::ResetStatics();
+    SmoothLookAt::ResetStatics();
+    // Core
+    GameManager::ResetStatics();
+    GameManager_Endless::ResetStatics();
+    GameStatistics::ResetStatics();
+    // Missions
+    LevelStatusManager::ResetStatics();
+    MissionValueHolder::ResetStatics();
+    // Progression
+    PlayerPresfManager::ResetStatics();
+    PlayerSelectionData::ResetStatics();
+    // Services
+    LocalGameCenterManager::ResetStatics();
+    VessaBridge::ResetStatics();
+    // Themes
+    Complement_PopupText::ResetStatics();
+    ThemeManager::ResetStatics();
+    UpgradeScore_Manager::ResetStatics();
+    // Track
+    ENV_Upgrade_Manager::ResetStatics();
+    // Interface
+    GameOverUi::ResetStatics();
+    GamePlayScreenButtons::ResetStatics();
+    MainScreen::ResetStatics();
+    // Vehicle (the car's reset covers Monitor too)
+    CarController::ResetStatics();
+    TapHelper::ResetStatics();
+}
