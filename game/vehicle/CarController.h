@@ -20,6 +20,10 @@ enum class CarState { MoveForward = 0, Drifting = 1, none = 2, continueDrift = 3
 
 // The car: drives itself along the track's headings, drifts while the pointer is held and
 // completes the turn on release; reacts to the tagged volumes it meets.
+// One class over several sources, by subject: CarController.cpp (creation, motion, drift, corner
+// volumes), CarControllerContacts.cpp (the contact table and the help's volumes),
+// CarControllerLives.cpp, CarControllerCrash.cpp (game over, crash scene, continue) and
+// CarControllerStageEnd.cpp.
 class CarController : public Component {
 public:
     static Ref<CarController> instance;

@@ -1,10 +1,15 @@
-// The end of a run after a wreck or the last life, and the continue after a rewarded video.
+// The end of a run after a wreck or the last life: the hand-over, the game over, the crash scene
+// (the car model gives way to the breakable crash model with its rider) and the continue after a
+// rewarded video.
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/CameraShakes.h"
+#include "game/camera/SmoothLookAt.h"
 #include "game/core/GameManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/vehicle/BreakVehicle.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -35,6 +40,21 @@ void CarController::ShowGameOverScreen() {
         TapHelper::holdFlag = 10;
     }
     Debug::Log("SoundManager.stopDrift");
+}
+
+void CarController::CrashEffect() {
+    if (VessaBridge::isCrashed > 0) return;
+    VessaBridge::isCrashed = 1;
+    CameraShakes::CrashShake();
+    GameObject* model = car.get();
+    if (!crashBike || !model) return;
+    Transform* mt = model->transform();
+    GameObject* wreck = Object::Instantiate(crashBike, mt->position(), mt->rotation(), transform());
+    model->SetActive(false);
+    BreakVehicle* breaker = wreck->GetComponentInChildren<BreakVehicle>(true);
+    if (!breaker) return;
+    if (breaker->ragdoll) breaker->ragdoll->SetParent(nullptr, true);
+    SmoothLookAt::target = breaker->hips;
 }
 
 void CarController::StartTimeScaleGuard() {
