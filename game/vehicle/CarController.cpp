@@ -332,10 +332,12 @@ void CarController::Release() {
         CancelTap();
         return;
     }
-    if ((stage >= 1 && helpDone) || isTouch_Release || helpState == 1 || helpState == -1 || helpState == -2)
+    if ((stage >= 1 && helpDone) || isTouch_Release || helpState == HoldState::WaitForPress ||
+        helpState == HoldState::AtReleasePoint || helpState == HoldState::HelpOver)
         CompleteTurn();
 
-    if (hold_NotJustTap && helpCount <= 2 && helpState == 2 && !isTouch_Release && (stage <= 1 || !helpDone)) {
+    if (hold_NotJustTap && helpCount <= 2 && helpState == HoldState::Holding && !isTouch_Release &&
+        (stage <= 1 || !helpDone)) {
         state = CarState::none;
         if (gamePlayAlert) gamePlayAlert->gameObject()->SetActive(true);
     }

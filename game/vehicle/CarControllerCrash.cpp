@@ -37,7 +37,7 @@ void CarController::ShowGameOverScreen() {
     if (gameOver) {
         if (GameManager* gm = GameManager::instance.get()) gm->GameOver();
         if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->GameOverScreen();
-        TapHelper::holdFlag = 10;
+        TapHelper::holdFlag = HoldState::RunEnding;
     }
     Debug::Log("SoundManager.stopDrift");
 }
@@ -81,7 +81,7 @@ Routine CarController::WatchVideoAlert(bool /*shakeAfterDelay*/) {
     VessaBridge::isCrashed = 2;
     if ((gm = GameManager::instance.get())) gm->WatchVideoAlert();
     if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->WatchVideo();
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
 }
 
 void CarController::OnRewarded() {
@@ -89,7 +89,7 @@ void CarController::OnRewarded() {
     using Status = VessaBridge::RewardVideoStatus;
     GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get();
     if (VessaBridge::rewardVideoStatus == Status::giveReward) {
-        TapHelper::holdFlag = 0;
+        TapHelper::holdFlag = HoldState::Idle;
         if (GameObject* model = car.get())
             if (auto* rb = model->GetComponent<Rigidbody>()) Object::Destroy(rb);
         if (d && d->WatchVideoAlertMain) d->WatchVideoAlertMain->SetActive(false);

@@ -35,7 +35,7 @@ Routine CarController::UpgradeRoutine() {
     UpgradeScore_Manager::upgrade_CurrentScore = GameManager_Endless::perfectDriftScore;
     Debug::Log("upgrade_CurrentScore " + std::to_string(UpgradeScore_Manager::upgrade_CurrentScore));
     if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->GameUpgradeMainScreen();
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
     Debug::Log("****************UPGRADE****************");
 }
 

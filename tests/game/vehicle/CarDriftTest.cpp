@@ -67,10 +67,16 @@ TEST(CarDrift, WhichReleasesCompleteTheTurn) {
         int holdFlag;
         bool turns;
     } cases[] = {
-        {1, true, false, 0, true},   {2, true, false, 0, true},   {0, true, false, 0, false},
-        {1, false, false, 0, false}, {1, false, true, 0, true},   {1, false, false, 1, true},
-        {1, false, false, -1, true}, {1, false, false, -2, true}, {1, false, false, 10, false},
-        {0, false, true, 0, true},
+        {1, true, false, HoldState::Idle, true},
+        {2, true, false, HoldState::Idle, true},
+        {0, true, false, HoldState::Idle, false},
+        {1, false, false, HoldState::Idle, false},
+        {1, false, true, HoldState::Idle, true},
+        {1, false, false, HoldState::WaitForPress, true},
+        {1, false, false, HoldState::AtReleasePoint, true},
+        {1, false, false, HoldState::HelpOver, true},
+        {1, false, false, HoldState::RunEnding, false},
+        {0, false, true, HoldState::Idle, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << " help " << c.helpDone << " corner " << c.inCorner
@@ -252,7 +258,7 @@ TEST(CarDrift, EarlyReleaseDuringTheHelpStopsTheCarAndShowsTheAlert) {
     w.Build();
     w.car->gamePlayAlert = alert->transform();
     alert->SetActive(false);
-    TapHelper::holdFlag = 2;
+    TapHelper::holdFlag = HoldState::Holding;
     PressAndHold(w);
     w.Release();
     w.Step();

@@ -58,16 +58,16 @@ TEST(TapHelp, ThreeCyclesThenTheHelpIsOverAndRemembered) {
     HelpRun r;
     VehicleScene& w = r.w;
     CarController* car = w.car;
-    EXPECT_EQ(TapHelper::holdFlag, 0);
+    EXPECT_EQ(TapHelper::holdFlag, HoldState::Idle);
     EXPECT_FALSE(VehicleScene::Shown(w.holdMark[1]));
     w.StepSeconds(0.2f);
-    EXPECT_EQ(TapHelper::holdFlag, 1) << "0.15 s after the start";
+    EXPECT_EQ(TapHelper::holdFlag, HoldState::WaitForPress) << "0.15 s after the start";
     w.StepSeconds(0.3f);
     EXPECT_FLOAT_EQ(Time::timeScale, 0.1f) << "slow motion for a new player";
 
     for (size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        ASSERT_EQ(TapHelper::holdFlag, 1);
+        ASSERT_EQ(TapHelper::holdFlag, HoldState::WaitForPress);
         ASSERT_TRUE(w.StepUntil([&] { return VehicleScene::Shown(w.holdMark[1]); }, 200));
         EXPECT_EQ(VehicleScene::MarkText(w.holdMark[1]), TapHelper::kHoldText);
         EXPECT_FALSE(VehicleScene::Shown(w.holdMark[0])) << "the corner's side only";
@@ -75,12 +75,13 @@ TEST(TapHelp, ThreeCyclesThenTheHelpIsOverAndRemembered) {
 
         w.Press();
         w.Step();
-        EXPECT_EQ(TapHelper::holdFlag, 2);
+        EXPECT_EQ(TapHelper::holdFlag, HoldState::Holding);
         EXPECT_EQ(car->state, CarState::Drifting);
         w.StepSeconds(0.1f);
         EXPECT_EQ(VehicleScene::MarkText(w.holdMark[1]), TapHelper::kKeepText);
 
-        ASSERT_TRUE(w.StepUntil([&] { return TapHelper::holdFlag == -1; }, 2000)) << "the release point";
+        ASSERT_TRUE(w.StepUntil([&] { return TapHelper::holdFlag == HoldState::AtReleasePoint; }, 2000))
+            << "the release point";
         EXPECT_NEAR(r.Along(k), -kReleaseLead, 0.6f);
         ASSERT_TRUE(w.StepUntil([&] { return car->stopFlag == 1; }, 200)) << "the car freezes";
         EXPECT_NEAR(r.Along(k), 0.f, 1.f) << "on the cell centre";
@@ -96,7 +97,7 @@ TEST(TapHelp, ThreeCyclesThenTheHelpIsOverAndRemembered) {
         EXPECT_EQ(car->currDirection, r.headings[k + 1]) << "the release turns";
         EXPECT_FALSE(VehicleScene::Shown(w.releaseMark[1]));
         if (k < 2) {
-            EXPECT_EQ(TapHelper::holdFlag, 1);
+            EXPECT_EQ(TapHelper::holdFlag, HoldState::WaitForPress);
             EXPECT_EQ(TapHelper::countHelpShown, static_cast<int>(k) + 1);
             EXPECT_FALSE(MainScreen::isHelpShowOnce);
         }
@@ -104,7 +105,7 @@ TEST(TapHelp, ThreeCyclesThenTheHelpIsOverAndRemembered) {
             ASSERT_TRUE(r.DriveTo(k + 1, -30.f)) << "past the next CornerPassed volume";
         }
     }
-    EXPECT_EQ(TapHelper::holdFlag, -2);
+    EXPECT_EQ(TapHelper::holdFlag, HoldState::HelpOver);
     EXPECT_EQ(TapHelper::countHelpShown, 2);
     EXPECT_TRUE(MainScreen::isHelpShowOnce);
 }
@@ -125,7 +126,7 @@ TEST(TapHelp, MarksStayHiddenWhenPausedOnLaterStagesAndAfterAContinue) {
         o.withHelp = true;
         w.Build(o);
         w.StepSeconds(0.6f);
-        EXPECT_EQ(TapHelper::holdFlag, 1) << "the help runs in every scene";
+        EXPECT_EQ(TapHelper::holdFlag, HoldState::WaitForPress) << "the help runs in every scene";
         EXPECT_FLOAT_EQ(Time::timeScale, way == Way::Continue ? 1.f : 0.1f) << "a continue is not slowed";
         if (way == Way::Pause) {
             ASSERT_TRUE(w.StepUntil([&] { return VehicleScene::Shown(w.holdMark[1]); }, 100));
