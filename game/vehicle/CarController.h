@@ -50,7 +50,6 @@ public:
     float roadCenter = 0.f;
     bool hold_NotJustTap = false;
     Coroutine tapDelayCoroutine;
-    Coroutine timeScaleCoroutine;  // the SetTimeScale routine in flight
     bool isDrifting = false;
     bool crashed = false;
     Ref<Transform> FLWheel, FRWheel, RLWheel, RRWheel;
@@ -108,7 +107,8 @@ public:
     void TurnSmoke(bool on);
     void SmokeBasedOnSpeed();
     Routine enable_hold_NotJustTap();
-    Routine SetTimeScale();
+    // Back to full speed after a drift, in steps (the time-scale owner runs them).
+    void SetTimeScale();
 
     void OnHold();
     void OnGamePaused();
@@ -156,7 +156,6 @@ private:
     void CompleteTurn();
     void TurnTowardTargets();
     void UpdateTurnSide();
-    void RestartTimeScale();
     Routine ClearPerfectlaneFlag();
 
     // Contacts.
@@ -174,12 +173,9 @@ private:
     Routine BlastBarrel(Ref<GameObject> barrel);
     Routine SmashBarricade(Ref<GameObject> barricade);
     Routine SetCrashedAfter(float delay);
-    Routine TimeScaleGuard();
-    void StartTimeScaleGuard();
     void ShowGameOverScreen();
     // Endless stage end.
     void CompleteStage();
     Routine UpgradeRoutine();
     Routine StopAfterStage();
-    bool timeScaleGuardOn_ = false;
 };

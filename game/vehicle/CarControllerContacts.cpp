@@ -8,6 +8,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/TimeScale.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/vehicle/CarController.h"
@@ -146,7 +147,7 @@ void CarController::OnContainerEnter(Collider& other) {
 void CarController::OnStaticContainerEnter(Collider& other) {
     if (!WreckAllowed()) return;
     ContainerHit();
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     TapHelper::holdFlag = HoldState::RunEnding;
     die_Checker = true;
     only_Once_Flag = false;
@@ -230,7 +231,7 @@ Routine CarController::SmashBarricade(Ref<GameObject> barricade) {
 
 void CarController::OnWallEnter(Collider& wall) {
     if (levelCompleted_Flag) return;
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     CrashCarAt(wall);
     ContinueHandler();
 }
@@ -263,7 +264,7 @@ void CarController::ActivateHitEffect() {
 
 void CarController::OnHoldEnter(Collider& /*volume*/) {
     if (levelCompleted_Flag || TapHelper::holdFlag != HoldState::Idle) return;
-    Time::timeScale = TapHelper::IsNewPlayer() ? 0.1f : 1.f;
+    TimeScale::Ask(TapHelper::IsNewPlayer() ? TimeRequest::HelpSlowMotion : TimeRequest::Normal);
     TapHelper::holdFlag = HoldState::WaitForPress;
 }
 
@@ -271,7 +272,7 @@ void CarController::OnReleaseEnter(Collider& /*volume*/) {
     if (levelCompleted_Flag || TapHelper::holdFlag != HoldState::Holding || state != CarState::Drifting) return;
     if (TapHelper::IsNewPlayer() && UpgradeScore_Manager::stage_Index <= 1) {
         StartCoroutine(StopPlayerMoving(0.22f));
-        Time::timeScale = 0.1f;
+        TimeScale::Ask(TimeRequest::HelpSlowMotion);
     }
     TapHelper::holdFlag = HoldState::AtReleasePoint;
 }

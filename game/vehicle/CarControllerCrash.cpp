@@ -7,6 +7,7 @@
 #include "game/camera/CameraShakes.h"
 #include "game/camera/SmoothLookAt.h"
 #include "game/core/GameManager.h"
+#include "game/core/TimeScale.h"
 #include "game/services/VessaBridge.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/BreakVehicle.h"
@@ -26,10 +27,10 @@ Routine CarController::GameOverAfterDelay(bool /*shakeAfterDelay*/) {
     if (levelCompleted_Flag || gameOver) co_return;
     gameOver = true;
     CrashEffect();
-    StartTimeScaleGuard();
+    TimeScale::Ask(TimeRequest::RunEnding);  // nothing may slow the ending down
     SoundManager::stopDrift();
     co_await WaitForSeconds{2.f};
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     ShowGameOverScreen();
 }
 
@@ -55,20 +56,6 @@ void CarController::CrashEffect() {
     if (!breaker) return;
     if (breaker->ragdoll) breaker->ragdoll->SetParent(nullptr, true);
     SmoothLookAt::target = breaker->hips;
-}
-
-void CarController::StartTimeScaleGuard() {
-    if (timeScaleGuardOn_) return;
-    timeScaleGuardOn_ = true;
-    StartCoroutine(TimeScaleGuard());
-}
-
-// For the rest of the scene nothing may slow the ending down.
-Routine CarController::TimeScaleGuard() {
-    for (;;) {
-        if (Time::timeScale != 1.f) Time::timeScale = 1.f;
-        co_await NextFrame{};
-    }
 }
 
 Routine CarController::WatchVideoAlert(bool /*shakeAfterDelay*/) {

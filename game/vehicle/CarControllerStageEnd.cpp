@@ -6,6 +6,7 @@
 #include "game/camera/AbstractTargetFollower.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/core/TimeScale.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
@@ -16,7 +17,7 @@ void CarController::CompleteStage() {
         d->Complement_PopupText->gameObject()->SetActive(false);
     levelCompleted_Flag = true;
     if (GameManager* gm = GameManager::instance.get()) gm->LevelCompleted();
-    StartTimeScaleGuard();
+    TimeScale::Ask(TimeRequest::RunEnding);
     StartCoroutine(UpgradeRoutine());
     StartCoroutine(StopAfterStage());
     totalTurns = 0;

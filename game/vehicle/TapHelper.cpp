@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/TimeScale.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
@@ -49,7 +50,7 @@ Routine TapHelper::HelpStart() {
     co_await WaitForSeconds{0.15f};
     holdFlag = HoldState::WaitForPress;
     co_await WaitForSeconds{0.25f};
-    if (!isGameContinueAfterRewarded && IsNewPlayer()) Time::timeScale = 0.1f;
+    if (!isGameContinueAfterRewarded && IsNewPlayer()) TimeScale::Ask(TimeRequest::HelpSlowMotion);
 }
 
 void TapHelper::OnGamePaused() {

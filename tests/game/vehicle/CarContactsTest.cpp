@@ -145,6 +145,22 @@ TEST(CarRunEnd, WrecksEndTheRunTwoSecondsLater) {
     }
 }
 
+// A wall met in mid-drift: the drift would hold half speed, but nothing may slow the ending down,
+// so the game over comes 2 s of real time later.
+TEST(CarRunEnd, AWreckInMidDriftEndsAtFullSpeed) {
+    VehicleScene w;
+    AddMainScreen();
+    w.Build(Straight());
+    Obstacle("Wall", {0, 0, 30}, {11.f, 2.5f, 1.9f});
+    w.Press();
+    ASSERT_TRUE(w.StepUntil([&] { return VessaBridge::isCrashed != 0; }));
+    ASSERT_EQ(w.car->state, CarState::Drifting) << "the finger is still down";
+    const float crashAt = Time::unscaledTime;
+    ASSERT_TRUE(w.StepUntil([&] { return TestRunManager::sceneGameOvers > 0; }, 400));
+    EXPECT_NEAR(Time::unscaledTime - crashAt, 2.f, 0.05f);
+    EXPECT_EQ(Time::timeScale, 1.f);
+}
+
 // Even while the second of protection after a cone keeps the life, a barrel or a barricade throws
 // the theme back and is counted, blown up and put away.
 TEST(CarContacts, BarrelsAndBarricadesResetTheThemeDuringTheProtection) {
