@@ -6,7 +6,6 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -15,6 +14,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
+#include "game/core/TimeScale.h"
 #include "game/progression/LaunchNotification.h"
 #include "game/progression/NotificationHandler.h"
 #include "game/services/VessaBridge.h"
@@ -135,7 +135,7 @@ void GamePlayScreenButtons::Pause_Endless_Level() {
 
 void GamePlayScreenButtons::Continue_Level() {
     ButtonSound();
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     ResumeMusic();
     Show(GameWindow, true);
     Show(PauseWindow, false);
@@ -167,7 +167,7 @@ void GamePlayScreenButtons::Next_Level() {
 void GamePlayScreenButtons::Skip_Level() { Next_Level(); }
 
 void GamePlayScreenButtons::GoToMainMenu() {
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     ButtonSound();
     SceneManager::LoadScene(ConstantVariables::MainScene_Name);
 }

@@ -12,6 +12,7 @@
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/core/TimeScale.h"
 #include "game/services/VessaBridge.h"
 #include "game/themes/ArrayHolder.h"
 #include "game/themes/ThemeManager.h"
@@ -64,7 +65,9 @@ void CarController::Awake() {
 
     instance = this;
     TapHelper::OnHold.Add(this, &CarController::OnHold);
-    Time::timeScale = 1.f;
+    // The run's time owner rides on the car: what it keeps under way ends with the run scene.
+    if (!GetComponent<TimeScale>()) gameObject()->AddComponent<TimeScale>();
+    TimeScale::Ask(TimeRequest::NewRun);
 
     if (!isContinue && !levelCompleted_Flag && !MainScreen::IsStartFromMainScreen)
         UpgradeScore_Manager::upgrade_CurrentScore = 0;
@@ -280,9 +283,8 @@ void CarController::StartDrift() {
     hold_NotJustTap = false;
     if (tapDelayCoroutine.IsRunning()) StopCoroutine(tapDelayCoroutine);
     tapDelayCoroutine = StartCoroutine(enable_hold_NotJustTap());
-    // A return to full speed still stepping from the last drift would fight the drift's time scale.
-    if (timeScaleCoroutine.IsRunning()) StopCoroutine(timeScaleCoroutine);
-    Time::timeScale = driftTimeScale;
+    // Also stops a return to full speed still stepping from the last drift.
+    TimeScale::Ask(TimeRequest::DriftStart, driftTimeScale);
     cornerPassed = false;
 
     const float k = (carInfo->drivetrain == Drivetrain::FrontWheel ? 1.f : 0.f) - carInfo->steerAngle / 60.f;
@@ -305,7 +307,7 @@ Routine CarController::enable_hold_NotJustTap() {
 
 bool CarController::RunDrift() {
     if (stopFlag == 1) return false;
-    if (Time::timeScale != driftTimeScale) Time::timeScale = driftTimeScale;
+    TimeScale::Ask(TimeRequest::DriftHold, driftTimeScale);
     UpdateTurnSide();
     if (Input::GetMouseButtonUp(0)) Release();
     Drift();
@@ -333,10 +335,12 @@ void CarController::Release() {
         CancelTap();
         return;
     }
-    if ((stage >= 1 && helpDone) || isTouch_Release || helpState == 1 || helpState == -1 || helpState == -2)
+    if ((stage >= 1 && helpDone) || isTouch_Release || helpState == HoldState::WaitForPress ||
+        helpState == HoldState::AtReleasePoint || helpState == HoldState::HelpOver)
         CompleteTurn();
 
-    if (hold_NotJustTap && helpCount <= 2 && helpState == 2 && !isTouch_Release && (stage <= 1 || !helpDone)) {
+    if (hold_NotJustTap && helpCount <= 2 && helpState == HoldState::Holding && !isTouch_Release &&
+        (stage <= 1 || !helpDone)) {
         state = CarState::none;
         if (gamePlayAlert) gamePlayAlert->gameObject()->SetActive(true);
     }
@@ -350,9 +354,9 @@ void CarController::CancelTap() {
     state = CarState::MoveForward;
     isDrifting = false;
     if (MainScreen::isHelpShowOnce || TapHelper::countHelpShown > 1)
-        RestartTimeScale();
+        SetTimeScale();
     else
-        Time::timeScale = 0.1f;  // the help is still teaching: stay in slow motion
+        TimeScale::Ask(TimeRequest::HelpSlowMotion);  // the help is still teaching
 }
 
 void CarController::CompleteTurn() {
@@ -363,23 +367,11 @@ void CarController::CompleteTurn() {
     Skidmarks(false);
     TurnSmoke(false);
     state = CarState::MoveForward;
-    RestartTimeScale();
+    SetTimeScale();
     isDrifting = false;
 }
 
-void CarController::RestartTimeScale() {
-    if (timeScaleCoroutine.IsRunning()) StopCoroutine(timeScaleCoroutine);
-    timeScaleCoroutine = StartCoroutine(SetTimeScale());
-}
-
-Routine CarController::SetTimeScale() {
-    // The small margin keeps float rounding from adding an eleventh step from 0.5.
-    while (Time::timeScale < 1.f - 1e-4f) {
-        Time::timeScale += 0.05f;
-        co_await WaitForSeconds{0.01f};
-    }
-    Time::timeScale = 1.f;
-}
+void CarController::SetTimeScale() { TimeScale::Ask(TimeRequest::StepBack); }
 
 void CarController::TurnTowardTargets() {
     const float dt = Time::deltaTime;

@@ -20,6 +20,10 @@ enum class CarState { MoveForward = 0, Drifting = 1, none = 2, continueDrift = 3
 
 // The car: drives itself along the track's headings, drifts while the pointer is held and
 // completes the turn on release; reacts to the tagged volumes it meets.
+// One class over several sources, by subject: CarController.cpp (creation, motion, drift, corner
+// volumes), CarControllerContacts.cpp (the contact table and the help's volumes),
+// CarControllerLives.cpp, CarControllerCrash.cpp (game over, crash scene, continue) and
+// CarControllerStageEnd.cpp.
 class CarController : public Component {
 public:
     static Ref<CarController> instance;
@@ -46,7 +50,6 @@ public:
     float roadCenter = 0.f;
     bool hold_NotJustTap = false;
     Coroutine tapDelayCoroutine;
-    Coroutine timeScaleCoroutine;  // the SetTimeScale routine in flight
     bool isDrifting = false;
     bool crashed = false;
     Ref<Transform> FLWheel, FRWheel, RLWheel, RRWheel;
@@ -105,7 +108,8 @@ public:
     void TurnSmoke(bool on);
     void SmokeBasedOnSpeed();
     Routine enable_hold_NotJustTap();
-    Routine SetTimeScale();
+    // Back to full speed after a drift, in steps (the time-scale owner runs them).
+    void SetTimeScale();
 
     void OnHold();
     void OnGamePaused();
@@ -153,7 +157,6 @@ private:
     void CompleteTurn();
     void TurnTowardTargets();
     void UpdateTurnSide();
-    void RestartTimeScale();
     Routine ClearPerfectlaneFlag();
 
     // Contacts.
@@ -171,12 +174,9 @@ private:
     Routine BlastBarrel(Ref<GameObject> barrel);
     Routine SmashBarricade(Ref<GameObject> barricade);
     Routine SetCrashedAfter(float delay);
-    Routine TimeScaleGuard();
-    void StartTimeScaleGuard();
     void ShowGameOverScreen();
     // Endless stage end.
     void CompleteStage();
     Routine UpgradeRoutine();
     Routine StopAfterStage();
-    bool timeScaleGuardOn_ = false;
 };

@@ -3,12 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/TimeScale.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
 
-int TapHelper::holdFlag = 0;
+int TapHelper::holdFlag = HoldState::Idle;
 int TapHelper::countHelpShown = 0;
 bool TapHelper::is_Help_Corner_Right = true;
 Event<> TapHelper::OnHold;
@@ -32,7 +33,7 @@ void TapHelper::Awake() {
 }
 
 void TapHelper::Start() {
-    holdFlag = 0;
+    holdFlag = HoldState::Idle;
     HideHoldMarks();
     Show(releaseHelp_LeftCorner, false);
     Show(releaseHelp_RightCorner, false);
@@ -47,9 +48,9 @@ void TapHelper::OnDestroy() {
 
 Routine TapHelper::HelpStart() {
     co_await WaitForSeconds{0.15f};
-    holdFlag = 1;
+    holdFlag = HoldState::WaitForPress;
     co_await WaitForSeconds{0.25f};
-    if (!isGameContinueAfterRewarded && IsNewPlayer()) Time::timeScale = 0.1f;
+    if (!isGameContinueAfterRewarded && IsNewPlayer()) TimeScale::Ask(TimeRequest::HelpSlowMotion);
 }
 
 void TapHelper::OnGamePaused() {
@@ -75,21 +76,21 @@ void TapHelper::StartBlink(Transform* mark, int value) {
 }
 
 void TapHelper::Update() {
-    if (holdFlag == 1)
+    if (holdFlag == HoldState::WaitForPress)
         WhileWaitingForPress();
-    else if (holdFlag == -1)
+    else if (holdFlag == HoldState::AtReleasePoint)
         AtReleasePoint();
 }
 
 void TapHelper::WhileWaitingForPress() {
     if (Input::GetMouseButtonDown(0)) {
-        holdFlag = 2;
+        holdFlag = HoldState::Holding;
         OnHold.Invoke();
-        StartBlink(HoldMark(), 2);
+        StartBlink(HoldMark(), HoldState::Holding);
     } else if (!IsShown(HoldMark()) && flag == 0 && HoldMark()) {
         flag = 1;
         Show(HoldMark(), true);
-        StartBlink(HoldMark(), 1);
+        StartBlink(HoldMark(), HoldState::WaitForPress);
     }
 }
 
@@ -100,15 +101,15 @@ void TapHelper::AtReleasePoint() {
         Show(ReleaseMark(), false);
         if (countHelpShown > 1) {
             MainScreen::isHelpShowOnce = true;
-            holdFlag = -2;
+            holdFlag = HoldState::HelpOver;
         } else {
-            holdFlag = 1;
+            holdFlag = HoldState::WaitForPress;
             ++countHelpShown;
         }
     } else if (!IsShown(ReleaseMark()) && flag == 0 && ReleaseMark()) {
         flag = 1;
         Show(ReleaseMark(), true);
-        StartBlink(ReleaseMark(), -1);
+        StartBlink(ReleaseMark(), HoldState::AtReleasePoint);
     }
 }
 
@@ -123,11 +124,11 @@ Routine TapHelper::BlinkEffect(Ref<Transform> _trans, int prevFlag) {
     for (int i = 0;; ++i) {
         if (!_trans) co_return;
         if (text) {
-            if (holdFlag == 1)
+            if (holdFlag == HoldState::WaitForPress)
                 text->text = kHoldText;
-            else if (holdFlag == 2)
+            else if (holdFlag == HoldState::Holding)
                 text->text = kKeepText;
-            else if (holdFlag == -1)
+            else if (holdFlag == HoldState::AtReleasePoint)
                 text->text = kReleaseText;
         }
         Show(_trans, i % 4 != 0);
@@ -142,7 +143,7 @@ Routine TapHelper::BlinkEffect(Ref<Transform> _trans, int prevFlag) {
 }
 
 void TapHelper::ResetStatics() {
-    holdFlag = 0;
+    holdFlag = HoldState::Idle;
     countHelpShown = 0;
     is_Help_Corner_Right = true;
     OnHold.Clear();

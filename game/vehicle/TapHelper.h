@@ -4,11 +4,20 @@
 
 class Transform;
 
+// The values of TapHelper::holdFlag: where the help is, read by the car and the track too.
+namespace HoldState {
+inline constexpr int Idle = 0;             // no help step active
+inline constexpr int WaitForPress = 1;     // "Press and hold Finger to Drift"
+inline constexpr int Holding = 2;          // the finger is down: "Keep Finger Pressed To Turn"
+inline constexpr int AtReleasePoint = -1;  // "Release Finger to Go"
+inline constexpr int HelpOver = -2;        // done for this scene
+inline constexpr int RunEnding = 10;       // the run is ending; the help does nothing more
+}  // namespace HoldState
+
 // The in-run help that teaches hold and release at the first corners.
 class TapHelper : public Component {
 public:
-    // 0 idle, 1 wait for press, 2 holding, -1 release point, -2 help over, 10 run ending.
-    static int holdFlag;
+    static int holdFlag;  // a HoldState value
     static int countHelpShown;
     static bool is_Help_Corner_Right;
     static Event<> OnHold;

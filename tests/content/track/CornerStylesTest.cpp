@@ -33,6 +33,40 @@ bool HitsAny(const std::vector<Tagged>& v, const std::string& tag, const Box3& c
     return false;
 }
 
+// One entry or exit of a tagged trigger volume by the car's box, in the order they came.
+struct Meeting {
+    std::string tag;
+    bool enter;
+    bool out;  // on the outgoing road, after the turn
+};
+
+// Drives the car's box up the incoming road along the centre line, turns it where its centre
+// crosses `releaseZ` (a release there) and drives it out along the outgoing road.
+std::vector<Meeting> DriveThrough(const std::vector<Tagged>& v, float releaseZ) {
+    std::vector<Meeting> log;
+    std::set<std::string> inside;
+    auto at = [&](const Box3& car, bool out) {
+        std::set<std::string> now;
+        for (const Tagged& t : v)
+            if (t.trigger && Overlap(t.box, car)) now.insert(t.tag);
+        for (const std::string& tag : now)
+            if (!inside.count(tag)) log.push_back({tag, true, out});
+        for (const std::string& tag : inside)
+            if (!now.count(tag)) log.push_back({tag, false, out});
+        inside = now;
+    };
+    for (float z = -40.f; z < releaseZ; z += 0.05f) at(CarBox(0.f, z, false), false);
+    for (float x = 0.f; x > -40.f; x -= 0.05f) at(CarBox(x, releaseZ, true), true);
+    return log;
+}
+
+// Where in the log the first entry (or exit) of a tag is; -1 when it never came.
+int First(const std::vector<Meeting>& log, const std::string& tag, bool enter) {
+    for (std::size_t i = 0; i < log.size(); ++i)
+        if (log[i].tag == tag && log[i].enter == enter) return static_cast<int>(i);
+    return -1;
+}
+
 }  // namespace
 
 TEST_F(CornerStyles, EveryStyleCarriesTheCornerVolumes) {
@@ -50,39 +84,51 @@ TEST_F(CornerStyles, EveryStyleCarriesTheCornerVolumes) {
     }
 }
 
-TEST_F(CornerStyles, FirstRunStyleHasNoObstaclesAndItsReleaseMarksTheCellCentre) {
+// The first-run corner teaches: nothing to hit, and the help's volumes come on the approach in the
+// order the help runs (hold first, then the release point, both before the cell centre). Where the
+// help then freezes the car is a scenario test on the real scene.
+TEST_F(CornerStyles, FirstRunStyleHasNoObstaclesAndItsHelpVolumesComeOnTheApproach) {
     const auto v = VolumesOf(0);
     for (const Tagged& t : v) EXPECT_EQ(kObstacleTags.count(t.tag), 0u) << t.name;
-    for (const Tagged& t : v) {
-        if (t.tag == "Release") {
-            // The help freezes the car 6.6 further on (0.22 s at 30 per s): its centre stops at z = 0.
-            EXPECT_NEAR(t.box.min.z + 0.22f * 30.f - 1.9f, 0.f, 1e-4f);
-        }
-        if (t.tag == "Hold") {
-            EXPECT_LT(t.box.max.z, -5.25f);
-        }
-    }
+    const auto log = DriveThrough(v, 0.f);
+    const int hold = First(log, "Hold", true), release = First(log, "Release", true);
+    const int corner = First(log, "Corner", true);
+    ASSERT_GE(hold, 0);
+    ASSERT_GE(release, 0);
+    EXPECT_FALSE(log[static_cast<std::size_t>(hold)].out);
+    EXPECT_FALSE(log[static_cast<std::size_t>(release)].out) << "met before the car reaches the cell centre";
+    EXPECT_LT(hold, corner) << "the hint to press comes before the corner area";
+    EXPECT_LT(hold, release);
 }
 
-TEST_F(CornerStyles, VolumesSitWhereTheSharedGeometrySaysInEveryStyle) {
+// A release at the cell centre, as a player sees it in every style: the car is in the corner area
+// (so the release turns even before the help is done), it meets the perfect lane only on the way
+// out, it asks for the next headings (leaving the corner area) and has the whole lane behind it
+// before it may drift again (leaving the exit volume), and it meets no wall. Two off the centre
+// line misses the lane.
+TEST_F(CornerStyles, AReleaseAtTheCellCentreTurnsMeetsTheLaneThenFreesTheNextDrift) {
     for (int s = 0; s < 48; ++s) {
         SCOPED_TRACE("style " + std::to_string(s));
-        for (const Tagged& t : VolumesOf(s)) {
-            if (t.tag == "Corner") {
-                EXPECT_NEAR(t.box.min.x, -5.25f, 1e-4f);
-                EXPECT_NEAR(t.box.max.x, 5.25f, 1e-4f);
-                EXPECT_NEAR(t.box.min.z, -5.25f, 1e-4f);
-                EXPECT_NEAR(t.box.max.z, 5.25f, 1e-4f);
-            } else if (t.tag == "Perfectlane") {
-                // On the outgoing centre line, just past the cell, narrow.
-                EXPECT_NEAR((t.box.min.z + t.box.max.z) * 0.5f, 0.f, 1e-4f);
-                EXPECT_LE(t.box.max.z - t.box.min.z, 0.8f + 1e-4f);
-                EXPECT_LT(t.box.max.x, -5.25f);
-                EXPECT_GT(t.box.min.x, -13.f);
-            } else if (t.tag == "CornerPassed") {
-                EXPECT_LT(t.box.max.x, -12.f);  // beyond the perfect lane
-            }
-        }
+        const auto v = VolumesOf(s);
+        EXPECT_TRUE(HitsAny(v, "Corner", CarBox(0.f, 0.f, false))) << "in the corner area at the release";
+        EXPECT_FALSE(HitsAny(v, "Corner", CarBox(0.f, -12.f, false))) << "not yet on the approach";
+
+        const auto log = DriveThrough(v, 0.f);
+        const int lane = First(log, "Perfectlane", true);
+        const int laneBehind = First(log, "Perfectlane", false);
+        const int leaveCorner = First(log, "Corner", false);
+        const int leaveExit = First(log, "CornerPassed", false);
+        ASSERT_GE(lane, 0) << "the good line is a perfect drift";
+        ASSERT_GE(laneBehind, 0);
+        ASSERT_GE(leaveCorner, 0);
+        ASSERT_GE(leaveExit, 0);
+        for (const Meeting& m : log)
+            EXPECT_TRUE(m.tag != "Perfectlane" || m.out) << "a drift that has not turned is never perfect";
+        EXPECT_LT(leaveCorner, leaveExit) << "the next headings come before the next drift";
+        EXPECT_LT(laneBehind, leaveExit) << "no new drift before the lane is behind";
+        EXPECT_EQ(First(log, "Wall", true), -1);
+
+        for (float off : {-2.f, 2.f}) EXPECT_EQ(First(DriveThrough(v, off), "Perfectlane", true), -1) << off;
     }
 }
 

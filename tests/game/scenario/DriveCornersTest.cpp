@@ -27,13 +27,16 @@ struct DriveResult {
 DriveResult Drive(ShippedRun& w, int corners) {
     DriveResult r;
     ScriptedFinger finger;
-    CarController* car = nullptr;
+    // A weak handle: a new stage's car may be made at the old one's address.
+    Ref<CarController> car;
+    bool started = false;
     int carHits = 0;  // of the car of this stage
     Vector3 lineOrigin(0.f), lineDir(0, 0, 1);
     const int perfectBefore = GameStatistics::Perfect_Drifts_X_Times;
     for (int frame = 0; frame < 40000 && r.turns < corners; ++frame) {
-        if (ShippedRun::Car() != car) {
+        if (!started || !car || ShippedRun::Car() != car.get()) {
             // A new stage's car starts on the centre line of its first row.
+            started = true;
             car = ShippedRun::Car();
             r.hits += carHits;
             carHits = 0;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "tests/game/track/TrackTestSupport.h"
 
@@ -78,18 +80,39 @@ TEST_F(CornerStyleTest, StageStylesDrawFromTheStagesRow) {
     }
 }
 
-TEST_F(CornerStyleTest, TheStageTablesAreAsDesigned) {
+namespace {
+// The stage tables grow with the stages: each row is drawn from as a whole, so an empty row would
+// crash the draw, and a number that a later row brings would show a stage's hazards too early.
+// Every row brings something new; numbers an earlier row brought may come back.
+void ExpectRowsRiseWithTheStages(const std::vector<std::vector<int>>& rows, int count, const char* what) {
+    std::set<int> brought;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(std::string(what) + " row " + std::to_string(k + 1));
+        ASSERT_FALSE(rows[k].empty());
+        std::set<int> own;
+        for (int n : rows[k]) {
+            EXPECT_GE(n, 0);
+            EXPECT_LT(n, count) << "names nothing the scene has";
+            if (!brought.count(n)) own.insert(n);
+        }
+        EXPECT_FALSE(own.empty()) << "brings nothing of its own";
+        if (!own.empty() && !brought.empty()) {
+            EXPECT_GT(*own.begin(), *brought.rbegin()) << "what it brings is numbered below an earlier row's";
+        }
+        brought.insert(own.begin(), own.end());
+    }
+}
+}  // namespace
+
+TEST_F(CornerStyleTest, StageTablesRiseWithTheStagesAndNoneIsEmpty) {
     BuildingBlocksManager* blocks = MakeBlocks();
-    ASSERT_EQ(blocks->blocksIndex_BasedonStage.size(), 12u);
-    EXPECT_EQ(blocks->blocksIndex_BasedonStage[2], (std::vector<int>{8, 9, 10, 11, 12, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(blocks->blocksIndex_BasedonStage[5], (std::vector<int>{21, 22, 23, 24, 21, 23, 24}));
-    EXPECT_EQ(blocks->blocksIndex_BasedonStage[9], (std::vector<int>{37, 38, 39, 37, 38, 39}));
-    EXPECT_EQ(blocks->blocksIndex_BasedonStage[11].back(), 47);
-    TrackGenerator gen;
-    ASSERT_EQ(gen.sets_Array.size(), 11u);
-    EXPECT_EQ(gen.sets_Array[0], (std::vector<int>{0}));
-    EXPECT_EQ(gen.sets_Array[3], (std::vector<int>{5, 5, 6, 6}));
-    EXPECT_EQ(gen.sets_Array[10], (std::vector<int>{17}));
+    ExpectRowsRiseWithTheStages(blocks->blocksIndex_BasedonStage, blocks->leftCornerArrayLength, "corner styles");
+    for (std::size_t k = 1; k < blocks->blocksIndex_BasedonStage.size(); ++k) {
+        const auto& row = blocks->blocksIndex_BasedonStage[k];
+        EXPECT_EQ(std::count(row.begin(), row.end(), 0), 0) << "the first-run corner after stage 1, row " << k + 1;
+    }
+    TrackGenerator* gen = Build();
+    ExpectRowsRiseWithTheStages(gen->sets_Array, static_cast<int>(gen->sets.size()), "building sets");
 }
 
 struct InitialCase {

@@ -71,7 +71,7 @@ TEST(CarLives, TheThirdLifeThrowsTheCarAndLeavesItsConeAlone) {
     ASSERT_TRUE(w.StepUntil([&] { return w.car->totalHitCount == 3; }));
     const Vector3 hitAt = w.pos();
     EXPECT_EQ(w.LivesShown(), 0);
-    EXPECT_EQ(TapHelper::holdFlag, 10);
+    EXPECT_EQ(TapHelper::holdFlag, HoldState::RunEnding);
     EXPECT_TRUE(w.car->die_Checker);
     EXPECT_TRUE(w.car->no_LifeDead);
     EXPECT_EQ(VessaBridge::isCrashed, 1) << "the crash scene starts at once in the endless run";
@@ -139,10 +139,26 @@ TEST(CarRunEnd, WrecksEndTheRunTwoSecondsLater) {
         ASSERT_TRUE(w.StepUntil([&] { return TestRunManager::sceneGameOvers > 0; }, 30));
         EXPECT_EQ(TestRunManager::sceneGameOvers, 1);
         EXPECT_NEAR(TestRunManager::gameOverAt - crashAt, 2.f, 0.05f);
-        EXPECT_EQ(TapHelper::holdFlag, 10);
+        EXPECT_EQ(TapHelper::holdFlag, HoldState::RunEnding);
         w.Step(2);
         EXPECT_TRUE(OnMainScreen()) << "the game-over step loads the main screen";
     }
+}
+
+// A wall met in mid-drift: the drift would hold half speed, but nothing may slow the ending down,
+// so the game over comes 2 s of real time later.
+TEST(CarRunEnd, AWreckInMidDriftEndsAtFullSpeed) {
+    VehicleScene w;
+    AddMainScreen();
+    w.Build(Straight());
+    Obstacle("Wall", {0, 0, 30}, {11.f, 2.5f, 1.9f});
+    w.Press();
+    ASSERT_TRUE(w.StepUntil([&] { return VessaBridge::isCrashed != 0; }));
+    ASSERT_EQ(w.car->state, CarState::Drifting) << "the finger is still down";
+    const float crashAt = Time::unscaledTime;
+    ASSERT_TRUE(w.StepUntil([&] { return TestRunManager::sceneGameOvers > 0; }, 400));
+    EXPECT_NEAR(Time::unscaledTime - crashAt, 2.f, 0.05f);
+    EXPECT_EQ(Time::timeScale, 1.f);
 }
 
 // Even while the second of protection after a cone keeps the life, a barrel or a barricade throws
@@ -245,7 +261,7 @@ TEST(CarStageEnd, AfterTheSeventhCornerTheCarRunsOnThenStops) {
     EXPECT_EQ(UpgradeScore_Manager::stage_Index, 2);
     EXPECT_EQ(UpgradeScore_Manager::upgrade_CurrentScore, 55);
     EXPECT_EQ(w.car->gameObject()->tag, "Untagged");
-    EXPECT_EQ(TapHelper::holdFlag, 10);
+    EXPECT_EQ(TapHelper::holdFlag, HoldState::RunEnding);
     EXPECT_TRUE(TestWorld::LogContains("****************UPGRADE****************"));
     w.StepSeconds(3.f);
     EXPECT_EQ(w.manager->gameOvers, 0);

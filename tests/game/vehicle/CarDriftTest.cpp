@@ -14,6 +14,27 @@ void PressAndHold(VehicleScene& w, int frames = 20) {
 }
 
 float YawOf(const Vector3& v) { return std::atan2(v.x, v.z) * Mathf::Rad2Deg; }
+
+// A right-hand corner ahead of the start, its corner area 5.25 either side of the cell centre.
+const Vector3 kCell{0.f, 0.f, 40.f};
+constexpr float kBeforeTheCornerArea = -12.f;  // the car's box is still clear of it
+
+void PlaceTheCorner() { PlaceCorner(CornerTemplate(), kCell, Vec3::forward, Vec3::right); }
+
+// Puts the finger down on the approach, far from the corner area.
+void PressOnTheApproach(VehicleScene& w) {
+    ASSERT_TRUE(w.DriveUntilAlong(kCell, Vec3::forward, -22.f));
+    w.Press();
+}
+
+// Lets go once the car's centre is `along` from the cell centre on the old heading; it moves at
+// most half a frame's step past that point.
+void ReleaseAt(VehicleScene& w, float along) {
+    const float halfStep = 0.5f * w.car->currentSpeed * TestWorld::kFrame * Time::timeScale;
+    ASSERT_TRUE(w.DriveUntilAlong(kCell, Vec3::forward, along - halfStep));
+    w.Release();
+    w.Step();
+}
 }  // namespace
 
 TEST(CarDrift, StartsOnAHeldPointerAndSlidesAlongTheOldHeading) {
@@ -35,42 +56,55 @@ TEST(CarDrift, StartsOnAHeldPointerAndSlidesAlongTheOldHeading) {
     for (auto& s : car->smoke) EXPECT_NEAR(s->startColor.a, 30.f / 100.f, 1e-5f) << "smoke thickens with speed";
 }
 
+// Before the help has been completed a release turns only inside the corner area: one on the
+// approach keeps the drift, the one at the cell centre lands the car on the new centre line.
 TEST(CarDrift, HeadingChangesOnlyOnACompletingRelease) {
     VehicleScene w;
-    MainScreen::isHelpShowOnce = false;  // the help has not been completed: releases count only in the corner
+    MainScreen::isHelpShowOnce = false;
     w.Build();
-    PressAndHold(w);
-    w.Release();
-    w.Step(20);
+    PlaceTheCorner();
     CarController* car = w.car;
-    EXPECT_EQ(car->state, CarState::Drifting) << "a release outside the corner area keeps the drift";
+    PressOnTheApproach(w);
+    ReleaseAt(w, kBeforeTheCornerArea);
+    w.Step(10);
+    EXPECT_EQ(car->state, CarState::Drifting) << "a release before the corner area keeps the drift";
     EXPECT_EQ(car->currDirection, Vec3::forward);
-    EXPECT_FALSE(car->cornerPassed);
+    EXPECT_FLOAT_EQ(w.pos().x, 0.f) << "still sliding along the old heading";
+    EXPECT_GT(w.pos().z - kCell.z, kBeforeTheCornerArea);
 
-    car->isTouch_Release = true;  // the car is now in the corner area
     w.Press();
-    w.Step();
-    w.Release();
-    w.Step();
+    ReleaseAt(w, 0.f);
     EXPECT_EQ(car->state, CarState::MoveForward);
     EXPECT_EQ(car->currDirection, Vec3::right);
     EXPECT_FALSE(car->cornerPassed) << "no new drift before the next CornerPassed volume";
     EXPECT_FALSE(car->isDrifting);
     for (auto& s : car->skids) EXPECT_FALSE(s->emit);
+
+    w.StepSeconds(1.f);
+    EXPECT_GT(w.pos().x, 15.f) << "out along the new heading";
+    EXPECT_NEAR(w.pos().z, kCell.z, 0.3f) << "on the new centre line, where the finger came up";
+    EXPECT_NEAR(YawOf(car->transform()->forward()), 90.f, 0.5f) << "the body straightened along it";
+    EXPECT_EQ(w.probe->Count("Wall"), 0);
 }
 
 TEST(CarDrift, WhichReleasesCompleteTheTurn) {
     struct Case {
         int stage;
         bool helpDone;
-        bool inCorner;
+        bool inCorner;  // released at the cell centre, else on the approach
         int holdFlag;
         bool turns;
     } cases[] = {
-        {1, true, false, 0, true},   {2, true, false, 0, true},   {0, true, false, 0, false},
-        {1, false, false, 0, false}, {1, false, true, 0, true},   {1, false, false, 1, true},
-        {1, false, false, -1, true}, {1, false, false, -2, true}, {1, false, false, 10, false},
-        {0, false, true, 0, true},
+        {1, true, false, HoldState::Idle, true},
+        {2, true, false, HoldState::Idle, true},
+        {0, true, false, HoldState::Idle, false},
+        {1, false, false, HoldState::Idle, false},
+        {1, false, true, HoldState::Idle, true},
+        {1, false, false, HoldState::WaitForPress, true},
+        {1, false, false, HoldState::AtReleasePoint, true},
+        {1, false, false, HoldState::HelpOver, true},
+        {1, false, false, HoldState::RunEnding, false},
+        {0, false, true, HoldState::Idle, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << " help " << c.helpDone << " corner " << c.inCorner
@@ -79,11 +113,10 @@ TEST(CarDrift, WhichReleasesCompleteTheTurn) {
         UpgradeScore_Manager::stage_Index = c.stage;
         MainScreen::isHelpShowOnce = c.helpDone;
         w.Build();
+        PlaceTheCorner();
         TapHelper::holdFlag = c.holdFlag;
-        PressAndHold(w);
-        w.car->isTouch_Release = c.inCorner;
-        w.Release();
-        w.Step();
+        PressOnTheApproach(w);
+        ReleaseAt(w, c.inCorner ? 0.f : kBeforeTheCornerArea);
         EXPECT_EQ(w.car->currDirection == Vec3::right, c.turns);
         EXPECT_EQ(w.car->state, c.turns ? CarState::MoveForward : CarState::Drifting);
     }
@@ -252,7 +285,7 @@ TEST(CarDrift, EarlyReleaseDuringTheHelpStopsTheCarAndShowsTheAlert) {
     w.Build();
     w.car->gamePlayAlert = alert->transform();
     alert->SetActive(false);
-    TapHelper::holdFlag = 2;
+    TapHelper::holdFlag = HoldState::Holding;
     PressAndHold(w);
     w.Release();
     w.Step();

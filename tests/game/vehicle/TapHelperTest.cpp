@@ -28,7 +28,7 @@ TEST(TapHelp, MarksStayHiddenWhenPausedOnLaterStagesAndAfterAContinue) {
         o.withHelp = true;
         w.Build(o);
         w.StepSeconds(0.6f);
-        EXPECT_EQ(TapHelper::holdFlag, 1) << "the help runs in every scene";
+        EXPECT_EQ(TapHelper::holdFlag, HoldState::WaitForPress) << "the help runs in every scene";
         EXPECT_FLOAT_EQ(Time::timeScale, way == Way::Continue ? 1.f : 0.1f) << "a continue is not slowed";
         if (way == Way::Pause) {
             ASSERT_TRUE(w.StepUntil([&] { return VehicleScene::Shown(w.holdMark[1]); }, 100));

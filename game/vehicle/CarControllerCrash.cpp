@@ -1,10 +1,16 @@
-// The end of a run after a wreck or the last life, and the continue after a rewarded video.
+// The end of a run after a wreck or the last life: the hand-over, the game over, the crash scene
+// (the car model gives way to the breakable crash model with its rider) and the continue after a
+// rewarded video.
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/CameraShakes.h"
+#include "game/camera/SmoothLookAt.h"
 #include "game/core/GameManager.h"
+#include "game/core/TimeScale.h"
 #include "game/services/VessaBridge.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/vehicle/BreakVehicle.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -21,10 +27,10 @@ Routine CarController::GameOverAfterDelay(bool /*shakeAfterDelay*/) {
     if (levelCompleted_Flag || gameOver) co_return;
     gameOver = true;
     CrashEffect();
-    StartTimeScaleGuard();
+    TimeScale::Ask(TimeRequest::RunEnding);  // nothing may slow the ending down
     SoundManager::stopDrift();
     co_await WaitForSeconds{2.f};
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     ShowGameOverScreen();
 }
 
@@ -32,23 +38,24 @@ void CarController::ShowGameOverScreen() {
     if (gameOver) {
         if (GameManager* gm = GameManager::instance.get()) gm->GameOver();
         if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->GameOverScreen();
-        TapHelper::holdFlag = 10;
+        TapHelper::holdFlag = HoldState::RunEnding;
     }
     Debug::Log("SoundManager.stopDrift");
 }
 
-void CarController::StartTimeScaleGuard() {
-    if (timeScaleGuardOn_) return;
-    timeScaleGuardOn_ = true;
-    StartCoroutine(TimeScaleGuard());
-}
-
-// For the rest of the scene nothing may slow the ending down.
-Routine CarController::TimeScaleGuard() {
-    for (;;) {
-        if (Time::timeScale != 1.f) Time::timeScale = 1.f;
-        co_await NextFrame{};
-    }
+void CarController::CrashEffect() {
+    if (VessaBridge::isCrashed > 0) return;
+    VessaBridge::isCrashed = 1;
+    CameraShakes::CrashShake();
+    GameObject* model = car.get();
+    if (!crashBike || !model) return;
+    Transform* mt = model->transform();
+    GameObject* wreck = Object::Instantiate(crashBike, mt->position(), mt->rotation(), transform());
+    model->SetActive(false);
+    BreakVehicle* breaker = wreck->GetComponentInChildren<BreakVehicle>(true);
+    if (!breaker) return;
+    if (breaker->ragdoll) breaker->ragdoll->SetParent(nullptr, true);
+    SmoothLookAt::target = breaker->hips;
 }
 
 Routine CarController::WatchVideoAlert(bool /*shakeAfterDelay*/) {
@@ -61,7 +68,7 @@ Routine CarController::WatchVideoAlert(bool /*shakeAfterDelay*/) {
     VessaBridge::isCrashed = 2;
     if ((gm = GameManager::instance.get())) gm->WatchVideoAlert();
     if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->WatchVideo();
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
 }
 
 void CarController::OnRewarded() {
@@ -69,7 +76,7 @@ void CarController::OnRewarded() {
     using Status = VessaBridge::RewardVideoStatus;
     GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get();
     if (VessaBridge::rewardVideoStatus == Status::giveReward) {
-        TapHelper::holdFlag = 0;
+        TapHelper::holdFlag = HoldState::Idle;
         if (GameObject* model = car.get())
             if (auto* rb = model->GetComponent<Rigidbody>()) Object::Destroy(rb);
         if (d && d->WatchVideoAlertMain) d->WatchVideoAlertMain->SetActive(false);

@@ -22,7 +22,7 @@ void CarController::LifeHandler() {
     if (totalHitCount == 2) StartCoroutine(LowHealthAlert());
     if (totalHitCount < 3) return;
 
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
     die_Checker = true;
     only_Once_Flag = false;
     if (tmp) {

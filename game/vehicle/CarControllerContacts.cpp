@@ -8,6 +8,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/TimeScale.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/vehicle/CarController.h"
@@ -101,7 +102,7 @@ Routine CarController::MakeKinematicAfter(Ref<Rigidbody> body, float delay, bool
 void CarController::OnFallingContainerEnter(Collider& other) {
     if (!WreckAllowed()) return;
     ContainerHit();
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
     die_Checker = true;
     only_Once_Flag = false;
     Transform* ct = other.transform();
@@ -118,7 +119,7 @@ void CarController::OnOpeningGateEnter(Collider& other) {
     if (!WreckAllowed()) return;
     ++GameStatistics::Hit_Gates_X_Times;
     SoundManager::PlaySfx(SoundManager::SOUND_CONTAINER_HIT);
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
     die_Checker = true;
     only_Once_Flag = false;
     ContainerRoutine(other.gameObject());
@@ -135,7 +136,7 @@ void CarController::OnContainerEnter(Collider& other) {
     rb->AddForce(ct->forward() * 40.f);
     rb->AddForce(ct->up() * -250.f);
     only_Once_Flag = false;
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
     die_Checker = true;
     temp_Die_Effect();
     StartCoroutine(MakeKinematicAfter(rb, 0.2f, false));
@@ -146,8 +147,8 @@ void CarController::OnContainerEnter(Collider& other) {
 void CarController::OnStaticContainerEnter(Collider& other) {
     if (!WreckAllowed()) return;
     ContainerHit();
-    Time::timeScale = 1.f;
-    TapHelper::holdFlag = 10;
+    TimeScale::Ask(TimeRequest::Normal);
+    TapHelper::holdFlag = HoldState::RunEnding;
     die_Checker = true;
     only_Once_Flag = false;
     ContainerRoutine(other.gameObject());
@@ -230,7 +231,7 @@ Routine CarController::SmashBarricade(Ref<GameObject> barricade) {
 
 void CarController::OnWallEnter(Collider& wall) {
     if (levelCompleted_Flag) return;
-    Time::timeScale = 1.f;
+    TimeScale::Ask(TimeRequest::Normal);
     CrashCarAt(wall);
     ContinueHandler();
 }
@@ -262,23 +263,23 @@ void CarController::ActivateHitEffect() {
 // The help's volumes
 
 void CarController::OnHoldEnter(Collider& /*volume*/) {
-    if (levelCompleted_Flag || TapHelper::holdFlag != 0) return;
-    Time::timeScale = TapHelper::IsNewPlayer() ? 0.1f : 1.f;
-    TapHelper::holdFlag = 1;
+    if (levelCompleted_Flag || TapHelper::holdFlag != HoldState::Idle) return;
+    TimeScale::Ask(TapHelper::IsNewPlayer() ? TimeRequest::HelpSlowMotion : TimeRequest::Normal);
+    TapHelper::holdFlag = HoldState::WaitForPress;
 }
 
 void CarController::OnReleaseEnter(Collider& /*volume*/) {
-    if (levelCompleted_Flag || TapHelper::holdFlag != 2 || state != CarState::Drifting) return;
+    if (levelCompleted_Flag || TapHelper::holdFlag != HoldState::Holding || state != CarState::Drifting) return;
     if (TapHelper::IsNewPlayer() && UpgradeScore_Manager::stage_Index <= 1) {
         StartCoroutine(StopPlayerMoving(0.22f));
-        Time::timeScale = 0.1f;
+        TimeScale::Ask(TimeRequest::HelpSlowMotion);
     }
-    TapHelper::holdFlag = -1;
+    TapHelper::holdFlag = HoldState::AtReleasePoint;
 }
 
 Routine CarController::StopPlayerMoving(float delay) {
     co_await WaitForSeconds{delay};
-    if (TapHelper::holdFlag == -1 && isDrifting) stopFlag = 1;
+    if (TapHelper::holdFlag == HoldState::AtReleasePoint && isDrifting) stopFlag = 1;
 }
 
 void CarController::ContinueDrift() {

@@ -6,6 +6,7 @@
 #include "game/camera/AbstractTargetFollower.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/core/TimeScale.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
@@ -16,7 +17,7 @@ void CarController::CompleteStage() {
         d->Complement_PopupText->gameObject()->SetActive(false);
     levelCompleted_Flag = true;
     if (GameManager* gm = GameManager::instance.get()) gm->LevelCompleted();
-    StartTimeScaleGuard();
+    TimeScale::Ask(TimeRequest::RunEnding);
     StartCoroutine(UpgradeRoutine());
     StartCoroutine(StopAfterStage());
     totalTurns = 0;
@@ -35,7 +36,7 @@ Routine CarController::UpgradeRoutine() {
     UpgradeScore_Manager::upgrade_CurrentScore = GameManager_Endless::perfectDriftScore;
     Debug::Log("upgrade_CurrentScore " + std::to_string(UpgradeScore_Manager::upgrade_CurrentScore));
     if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->GameUpgradeMainScreen();
-    TapHelper::holdFlag = 10;
+    TapHelper::holdFlag = HoldState::RunEnding;
     Debug::Log("****************UPGRADE****************");
 }
 
