@@ -250,7 +250,7 @@ Coroutine World::StartRoutine(Component* owner, Routine routine) {
     state->owner = owner;
     h.promise().state = state.get();
     routines_.push_back(state);
-    // Runs at once up to its first wait, as players' engines do.
+    // Runs at once up to its first wait, so its first steps are done when StartCoroutine returns.
     Resume(state);
     return Coroutine(state);
 }

@@ -68,7 +68,8 @@ std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& s, const Vector3& 
     return std::make_unique<btSphereShape>(0.5f);
 }
 
-// Unity-style drag (v /= 1 + drag * dt each step) as Bullet's damping fraction per second.
+// Rigidbody::drag means v /= 1 + drag * dt at every step; Bullet takes damping as the fraction of
+// speed lost per second, so the one becomes the other here.
 float DampingFor(float drag, float dt) {
     if (drag <= 0.f || dt <= 0.f) return 0.f;
     return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
