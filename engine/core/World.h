@@ -78,6 +78,7 @@ public:
 
 private:
     World();
+    static constexpr int kUntitledScene = 1;
     struct LoadedScene {
         int handle;
         std::string name;
@@ -114,6 +115,9 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void InsertSystem(EngineSystem* system);
+    template <class Fn>
+    void ForEachSystem(Fn&& fn);
     void Compact();
     void ProcessSceneLoads();
     void DestroyScene(int handle, bool everythingButKept);
@@ -127,6 +131,12 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<LoadedScene> scenes_;
     std::vector<GameObject*> scratch_;
+    std::vector<EngineSystem*> systems_;  // by order
+    std::vector<EngineSystem*> pendingSystems_;
+    int walkingSystems_ = 0;
+    int64_t routinePass_ = 0;
+    int constructionDepth_ = 0;
+    std::vector<GameObject*> constructed_;  // built by the prefab being built, not yet woken
     int activeScene_ = -1;
     int buildingScene_ = -1;
     int nextSceneHandle_ = 1;
