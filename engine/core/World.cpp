@@ -5,7 +5,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 
 World& World::Get() {
     static World world;
@@ -163,7 +162,7 @@ void World::Frame(float realDeltaSeconds) {
     Time::timeAsDouble += Time::deltaTime;
     Time::time = static_cast<float>(Time::timeAsDouble);
 
-    Input::BeginFrame(dt);
+    ForEachSystem([dt](EngineSystem& s) { s.BeginFrame(dt); });
     StartPass();
 
     fixedAccumulator_ += Time::deltaTime;
@@ -575,6 +574,5 @@ void World::Reset() {
     constructionDepth_ = 0;
     constructed_.clear();
     Time::Reset();
-    Input::Reset();
     ForEachSystem([](EngineSystem& s) { s.OnWorldReset(); });
 }

@@ -11,15 +11,16 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 
-// A module that takes part in the frame (physics, tweens, audio, rendering).
+// A module that takes part in the frame (input, physics, tweens, audio, rendering).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}  // after FixedUpdate, inside each fixed step
-    virtual void AfterUpdate() {}                          // after routines: tweens
-    virtual void AfterLateUpdate() {}                      // render and audio
-    virtual void OnWorldReset() {}                         // everything was destroyed
-    int order = 0;                                         // lower runs first
+    virtual void BeginFrame(float /*unscaledDeltaTime*/) {}  // after the clock, before any hook: input
+    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}    // after FixedUpdate, inside each fixed step
+    virtual void AfterUpdate() {}                            // after routines: tweens
+    virtual void AfterLateUpdate() {}                        // render and audio
+    virtual void OnWorldReset() {}                           // everything was destroyed
+    int order = 0;                                           // lower runs first
 };
 
 class World {

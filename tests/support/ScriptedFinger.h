@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "game/track/TrackGenerator.h"
 #include "game/vehicle/CarController.h"
 
