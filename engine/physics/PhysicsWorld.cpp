@@ -236,7 +236,6 @@ void PhysicsWorld::ApplyPendingForces() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     if (colliders_.empty() && bodies_.empty() && triggerPairs_.empty() && contacts_.empty()) return;
-    lastStep_ = dt;
     Sync();
     ApplyPendingForces();
     world_->stepSimulation(dt, 0, dt);

@@ -44,12 +44,6 @@ public:
 
     // The collider behind a Bullet object (and, on a body's compound, its child shape).
     ColliderProxy* Resolve(const btCollisionObject* object, int child) const;
-    btDiscreteDynamicsWorld* bullet() const { return world_.get(); }
-    float lastStep() const { return lastStep_; }
-
-    // Observed by tests and benchmarks.
-    std::size_t ColliderCount() const { return colliders_.size(); }
-    std::size_t TriggerPairCount() const { return triggerPairs_.size(); }
 
 private:
     PhysicsWorld();
@@ -130,7 +124,6 @@ private:
     bool filtersDirty_ = false;
     bool structureDirty_ = false;  // a body came or went: colliders look for their owner again
     bool registered_ = false;
-    float lastStep_ = 0.02f;
 
     // Events.
     std::vector<Pair> triggerPairs_, contacts_;              // as of the last step
