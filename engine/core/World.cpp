@@ -42,7 +42,8 @@ void World::ForEachSystem(Fn&& fn) {
     auto& s = systems_;
     for (std::size_t i = 0; i < s.size(); ++i)
         if (s[i]) fn(*s[i]);
-    if (--walkingSystems_ == 0) {
+    if (--walkingSystems_ == 0 && systemsChangedInWalk_) {
+        systemsChangedInWalk_ = false;
         std::erase(s, nullptr);
         for (EngineSystem* p : pendingSystems_) InsertSystem(p);
         pendingSystems_.clear();
@@ -54,6 +55,7 @@ void World::ForEachSystem(Fn&& fn) {
 void World::RegisterSystem(EngineSystem* system) {
     World& w = Get();
     if (w.walkingSystems_ > 0) {
+        w.systemsChangedInWalk_ = true;
         auto& pending = w.pendingSystems_;
         if (std::find(pending.begin(), pending.end(), system) == pending.end()) pending.push_back(system);
         return;
@@ -65,10 +67,12 @@ void World::UnregisterSystem(EngineSystem* system) {
     World& w = Get();
     std::erase(w.pendingSystems_, system);
     auto& s = w.systems_;
-    if (w.walkingSystems_ > 0)
+    if (w.walkingSystems_ > 0) {
+        w.systemsChangedInWalk_ = true;
         std::replace(s.begin(), s.end(), system, static_cast<EngineSystem*>(nullptr));
-    else
+    } else {
         std::erase(s, system);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

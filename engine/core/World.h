@@ -135,6 +135,7 @@ private:
     std::vector<EngineSystem*> systems_;  // by order
     std::vector<EngineSystem*> pendingSystems_;
     int walkingSystems_ = 0;
+    bool systemsChangedInWalk_ = false;  // the list waits for the walk to end to be tidied
     int64_t routinePass_ = 0;
     int constructionDepth_ = 0;
     std::vector<GameObject*> constructed_;  // built by the prefab being built, not yet woken
