@@ -1,7 +1,9 @@
-// Frames of the engine core: an empty scene, and 2,000 objects with one component each.
+// Frames of the engine core: an empty scene (without and with the input module live), and 2,000
+// objects with one component each.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "tests/support/AllocCounter.h"
 
 namespace {
@@ -40,6 +42,14 @@ void BM_EmptySceneFrame(benchmark::State& state) {
     for (auto _ : state) World::Get().Frame(1.f / 60.f);
 }
 BENCHMARK(BM_EmptySceneFrame);
+
+// Input joins the frame once the first event is fed, as in the game.
+void BM_EmptySceneFrameWithInput(benchmark::State& state) {
+    Populate(0);
+    Input::FeedPointerMove({0.f, 0.f});
+    for (auto _ : state) World::Get().Frame(1.f / 60.f);
+}
+BENCHMARK(BM_EmptySceneFrameWithInput);
 
 void BM_Frame2000Objects(benchmark::State& state) {
     Populate(2000);

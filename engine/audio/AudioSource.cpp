@@ -113,7 +113,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::OnDisable() {
-    // A disabled source falls silent, as players' engines do.
+    // A disabled source falls silent, so switching a component or an object off also ends its sound.
     if (playing_) Stop();
 }
 

@@ -21,7 +21,8 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
 
-    // Disabling stops Update and friends but not routines (as players' engines do).
+    // Disabling stops Update and friends but not routines: a routine ends with its object's
+    // activity (deactivated or destroyed), so a component can pause its updates and keep timing.
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
@@ -76,5 +77,3 @@ private:
     bool destroyPending_ = false;
     bool isTransform_ = false;
 };
-
-using MonoBehaviour = Component;

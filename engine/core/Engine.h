@@ -1,5 +1,6 @@
 #pragma once
-// Everything a game component needs from the engine core.
+// Everything a game component needs from the engine core (input is its own module:
+// engine/input/Input.h).
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Event.h"
@@ -14,4 +15,3 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"

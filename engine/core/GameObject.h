@@ -81,7 +81,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Active objects only, as players' engines do.
+    // Active objects only: an object switched off is out of the scene for lookups by name or tag.
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

@@ -34,3 +34,11 @@ struct Color {
     Vector4 ToVec4() const { return {r, g, b, a}; }
     bool operator==(const Color&) const = default;
 };
+
+// An axis-aligned box in world or model space (meshes, colliders).
+struct Bounds {
+    Vector3 min{0.f};
+    Vector3 max{0.f};
+    Vector3 Center() const { return (min + max) * 0.5f; }
+    Vector3 Size() const { return max - min; }
+};

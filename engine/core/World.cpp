@@ -5,25 +5,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-
-namespace {
-std::vector<EngineSystem*>& Systems() {
-    static std::vector<EngineSystem*> systems;
-    return systems;
-}
-int64_t gRoutinePass = 0;
-int gConstructionDepth = 0;
-std::vector<GameObject*> gConstructed;
-constexpr int kUntitledScene = 1;
-}  // namespace
 
 World& World::Get() {
     static World world;
     return world;
 }
 
-int64_t World::CurrentRoutinePass() { return gRoutinePass; }
+int64_t World::CurrentRoutinePass() { return Get().routinePass_; }
 
 World::World() {
     scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});
@@ -38,49 +26,53 @@ World::World() {
     destroys_.reserve(64);
 }
 
-// A system may register itself from inside another system's hook (a tween started by a trigger):
-// changes made while the list is being walked wait until the walk is over.
-namespace {
-int gWalkingSystems = 0;
-std::vector<EngineSystem*> gPendingSystems;
+// ---------------------------------------------------------------------------------------------
+// Engine systems
 
-void InsertSystem(EngineSystem* system) {
-    auto& s = Systems();
+void World::InsertSystem(EngineSystem* system) {
+    auto& s = systems_;
     if (std::find(s.begin(), s.end(), system) != s.end()) return;
     s.push_back(system);
     std::stable_sort(s.begin(), s.end(), [](EngineSystem* a, EngineSystem* b) { return a->order < b->order; });
 }
 
 template <class Fn>
-void ForEachSystem(Fn&& fn) {
-    ++gWalkingSystems;
-    auto& s = Systems();
+void World::ForEachSystem(Fn&& fn) {
+    ++walkingSystems_;
+    auto& s = systems_;
     for (std::size_t i = 0; i < s.size(); ++i)
         if (s[i]) fn(*s[i]);
-    if (--gWalkingSystems == 0) {
+    if (--walkingSystems_ == 0 && systemsChangedInWalk_) {
+        systemsChangedInWalk_ = false;
         std::erase(s, nullptr);
-        for (EngineSystem* p : gPendingSystems) InsertSystem(p);
-        gPendingSystems.clear();
+        for (EngineSystem* p : pendingSystems_) InsertSystem(p);
+        pendingSystems_.clear();
     }
 }
-}  // namespace
 
+// A system may register itself from inside another system's hook (a tween started by a trigger):
+// changes made while the list is being walked wait until the walk is over.
 void World::RegisterSystem(EngineSystem* system) {
-    if (gWalkingSystems > 0) {
-        if (std::find(gPendingSystems.begin(), gPendingSystems.end(), system) == gPendingSystems.end())
-            gPendingSystems.push_back(system);
+    World& w = Get();
+    if (w.walkingSystems_ > 0) {
+        w.systemsChangedInWalk_ = true;
+        auto& pending = w.pendingSystems_;
+        if (std::find(pending.begin(), pending.end(), system) == pending.end()) pending.push_back(system);
         return;
     }
-    InsertSystem(system);
+    w.InsertSystem(system);
 }
 
 void World::UnregisterSystem(EngineSystem* system) {
-    std::erase(gPendingSystems, system);
-    auto& s = Systems();
-    if (gWalkingSystems > 0)
+    World& w = Get();
+    std::erase(w.pendingSystems_, system);
+    auto& s = w.systems_;
+    if (w.walkingSystems_ > 0) {
+        w.systemsChangedInWalk_ = true;
         std::replace(s.begin(), s.end(), system, static_cast<EngineSystem*>(nullptr));
-    else
+    } else {
         std::erase(s, system);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,10 +82,10 @@ GameObject* World::NewObject(std::string name) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     GameObject* go = objects_.back().get();
     go->sceneHandle_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
-    if (gConstructionDepth > 0) {
+    if (constructionDepth_ > 0) {
         go->constructing_ = true;
         go->activeInHierarchy_ = false;
-        gConstructed.push_back(go);
+        constructed_.push_back(go);
     }
     return go;
 }
@@ -103,14 +95,14 @@ void World::BuildFromPrefab(GameObject* root, const Prefab& prefab) {
     if (!root->constructing_) {
         root->constructing_ = true;
         root->activeInHierarchy_ = false;
-        gConstructed.push_back(root);
+        constructed_.push_back(root);
     }
-    ++gConstructionDepth;
+    ++constructionDepth_;
     prefab.Build(*root);
-    if (--gConstructionDepth > 0) return;
+    if (--constructionDepth_ > 0) return;
     // The whole hierarchy exists now: wake it, top-down.
     std::vector<GameObject*> built;
-    built.swap(gConstructed);
+    built.swap(constructed_);
     for (GameObject* go : built) go->constructing_ = false;
     for (GameObject* go : built) {
         Transform* p = go->transform()->parent();
@@ -174,7 +166,7 @@ void World::Frame(float realDeltaSeconds) {
     Time::timeAsDouble += Time::deltaTime;
     Time::time = static_cast<float>(Time::timeAsDouble);
 
-    Input::BeginFrame(dt);
+    ForEachSystem([dt](EngineSystem& s) { s.BeginFrame(dt); });
     StartPass();
 
     fixedAccumulator_ += Time::deltaTime;
@@ -250,7 +242,7 @@ Coroutine World::StartRoutine(Component* owner, Routine routine) {
     state->owner = owner;
     h.promise().state = state.get();
     routines_.push_back(state);
-    // Runs at once up to its first wait, as players' engines do.
+    // Runs at once up to its first wait, so its first steps are done when StartCoroutine returns.
     Resume(state);
     return Coroutine(state);
 }
@@ -281,7 +273,7 @@ std::size_t World::RoutineCount() const {
 
 bool World::Ready(const RoutineState& r, RoutineState::Wait phase) const {
     using W = RoutineState::Wait;
-    if (r.setInPass == gRoutinePass) return false;
+    if (r.setInPass == routinePass_) return false;
     if (phase == W::FixedUpdate) return r.wait == W::FixedUpdate;
     if (phase == W::EndOfFrame) return r.wait == W::EndOfFrame;
     if (r.waitFrame >= Time::frameCount) return false;
@@ -322,7 +314,7 @@ void World::Resume(const std::shared_ptr<RoutineState>& r) {
 }
 
 void World::ResumeRoutines(RoutineState::Wait phase) {
-    ++gRoutinePass;
+    ++routinePass_;
     for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
         RoutineState* r = routines_[i].get();
         if (r->finished || r->running || !r->handle) continue;
@@ -583,9 +575,8 @@ void World::Reset() {
     buildingScene_ = -1;
     nextSceneHandle_ = kUntitledScene + 1;
     fixedAccumulator_ = 0;
-    gConstructionDepth = 0;
-    gConstructed.clear();
+    constructionDepth_ = 0;
+    constructed_.clear();
     Time::Reset();
-    Input::Reset();
     ForEachSystem([](EngineSystem& s) { s.OnWorldReset(); });
 }

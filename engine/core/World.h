@@ -11,15 +11,16 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 
-// A module that takes part in the frame (physics, tweens, audio, rendering).
+// A module that takes part in the frame (input, physics, tweens, audio, rendering).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}  // after FixedUpdate, inside each fixed step
-    virtual void AfterUpdate() {}                          // after routines: tweens
-    virtual void AfterLateUpdate() {}                      // render and audio
-    virtual void OnWorldReset() {}                         // everything was destroyed
-    int order = 0;                                         // lower runs first
+    virtual void BeginFrame(float /*unscaledDeltaTime*/) {}  // after the clock, before any hook: input
+    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}    // after FixedUpdate, inside each fixed step
+    virtual void AfterUpdate() {}                            // after routines: tweens
+    virtual void AfterLateUpdate() {}                        // render and audio
+    virtual void OnWorldReset() {}                           // everything was destroyed
+    int order = 0;                                           // lower runs first
 };
 
 class World {
@@ -78,6 +79,7 @@ public:
 
 private:
     World();
+    static constexpr int kUntitledScene = 1;
     struct LoadedScene {
         int handle;
         std::string name;
@@ -114,6 +116,9 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void InsertSystem(EngineSystem* system);
+    template <class Fn>
+    void ForEachSystem(Fn&& fn);
     void Compact();
     void ProcessSceneLoads();
     void DestroyScene(int handle, bool everythingButKept);
@@ -127,6 +132,13 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<LoadedScene> scenes_;
     std::vector<GameObject*> scratch_;
+    std::vector<EngineSystem*> systems_;  // by order
+    std::vector<EngineSystem*> pendingSystems_;
+    int walkingSystems_ = 0;
+    bool systemsChangedInWalk_ = false;  // the list waits for the walk to end to be tidied
+    int64_t routinePass_ = 0;
+    int constructionDepth_ = 0;
+    std::vector<GameObject*> constructed_;  // built by the prefab being built, not yet woken
     int activeScene_ = -1;
     int buildingScene_ = -1;
     int nextSceneHandle_ = 1;

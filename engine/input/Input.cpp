@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -39,7 +41,23 @@ State& S() {
 int KeyIndex(KeyCode k) { return std::clamp(static_cast<int>(k), 0, static_cast<int>(KeyCode::Count) - 1); }
 bool ValidButton(int b) { return b >= 0 && b < Input::kButtons; }
 
+// The world's frame applies what was fed (first of all systems, so every hook of the frame reads
+// the new state) and forgets it on a reset. Until something is fed, both would change nothing.
+class InputSystem : public EngineSystem {
+public:
+    InputSystem() { order = std::numeric_limits<int>::min(); }
+    void BeginFrame(float unscaledDeltaTime) override { Input::BeginFrame(unscaledDeltaTime); }
+    void OnWorldReset() override { Input::Reset(); }
+};
+
+void EnsureRegistered() {
+    static InputSystem system;
+    static const bool registered = (World::RegisterSystem(&system), true);
+    (void)registered;
+}
+
 void Queue(const Input::Event& e) {
+    EnsureRegistered();
     auto& s = S();
     s.pending.push_back(e);
     if (s.listener) s.listener(e, s.listenerUser);

@@ -3,7 +3,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
-#include "engine/render/Mesh.h"  // Bounds (a header-only value type)
 
 class Rigidbody;
 struct ColliderProxy;

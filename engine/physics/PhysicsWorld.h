@@ -1,68 +1,23 @@
 #pragma once
 // The Bullet side of the engine's physics; only engine/physics includes this header.
+//
+// Components register while enabled; before every step (and every query) their changes are
+// copied into Bullet, after it the simulated poses go back to the transforms and the pairs that
+// began, stayed or ended are told to the components. The class is split by those stages, one
+// source file each (see the sections below).
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldProxies.h"
 #include "engine/physics/Rigidbody.h"
-
-struct BodyProxy;
-
-struct ColliderProxy {
-    Collider* collider = nullptr;
-    std::size_t index = 0;  // in PhysicsWorld::colliders_
-    bool placed = false;    // present in Bullet, as a compound child or as its own object
-    BodyProxy* body = nullptr;
-    // As built.
-    ColliderShape shape;
-    Vector3 scale{1.f};
-    bool trigger = false;
-    int layer = 0;
-    uint64_t version = 0;
-    std::unique_ptr<btConvexShape> btShape;
-    std::unique_ptr<btCollisionObject> object;  // static colliders, and triggers that ride on a body
-    bool objectInWorld = false;
-    btTransform local = btTransform::getIdentity();  // on a body: the shape's frame in the body's frame
-    int child = -1;                                  // a solid on a body: index in its compound
-};
-
-struct BodyProxy {
-    Rigidbody* rb = nullptr;
-    std::size_t index = 0;
-    std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderProxy*> solids;  // in compound order
-    std::vector<ColliderProxy*> triggers;
-    bool inWorld = false;
-    bool rebuild = true;
-    // Settings as applied.
-    float mass = 0.f;
-    bool kinematic = false;
-    bool detect = true;
-    int layer = 0;
-    float drag = -1.f, angularDrag = -1.f;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    uint64_t version = 0;                               // transform version after the last copy either way
-    btTransform previous = btTransform::getIdentity();  // pose after the last step, for swept triggers
-};
-
-struct JointProxy {
-    Joint* joint = nullptr;
-    std::size_t index = 0;
-    std::unique_ptr<btTypedConstraint> constraint;
-    BodyProxy* a = nullptr;
-    BodyProxy* b = nullptr;
-    Rigidbody* connected = nullptr;
-    uint64_t settings = 0;
-    btJointFeedback feedback{};
-    bool warned = false;
-};
 
 class PhysicsWorld : public EngineSystem {
 public:
@@ -82,18 +37,13 @@ public:
     void Sync();
 
     void IgnoreLayers(int a, int b, bool ignore);
-    bool Ignored(int a, int b) const;
+    bool Ignored(int a, int b) const { return (masks_[a & 31] & (1u << (b & 31))) == 0; }
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
                  bool hitTriggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool hitTriggers);
 
+    // The collider behind a Bullet object (and, on a body's compound, its child shape).
     ColliderProxy* Resolve(const btCollisionObject* object, int child) const;
-    btDiscreteDynamicsWorld* bullet() const { return world_.get(); }
-    float lastStep() const { return lastStep_; }
-
-    // Observed by tests and benchmarks.
-    std::size_t ColliderCount() const { return colliders_.size(); }
-    std::size_t TriggerPairCount() const { return triggerPairs_.size(); }
 
 private:
     PhysicsWorld();
@@ -113,15 +63,18 @@ private:
         float force;
     };
 
+    // ---- PhysicsWorld.cpp: the Bullet world, registration, layers, the step ----
     void CreateBullet();
     void DestroyBullet();
     void EnsureRegistered();
     int GroupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
     int MaskOf(int layer) const { return static_cast<int>(masks_[layer & 31]); }
+    void RefilterAll();
+    void ApplyPendingForces();
 
+    // ---- PhysicsWorldSync.cpp: components and transforms into Bullet, poses back ----
     void SyncCollider(ColliderProxy& cp);
     void SyncBody(BodyProxy& bp);
-    void SyncJoint(JointProxy& jp, float dt);
     void Place(ColliderProxy& cp, BodyProxy* owner);
     void Unplace(ColliderProxy& cp);
     void MakeObject(ColliderProxy& cp);
@@ -129,14 +82,20 @@ private:
     void RemoveObject(ColliderProxy& cp);
     void DetachCompound(BodyProxy& bp);
     void Rebuild(BodyProxy& bp);
-    void RefilterAll();
     void ApplyCoefficients(BodyProxy& bp);
-    void ApplyPendingForces();
-    void WriteBack();
     void UpdateRidingTriggers(BodyProxy& bp);
+    void WriteBack();
+    BodyProxy* OwnerOf(const Collider* c) const;
+    btTransform ColliderPose(const ColliderProxy& cp) const;
+    btTransform LocalToBody(const ColliderProxy& cp, const BodyProxy& bp) const;
+
+    // ---- PhysicsWorldJoints.cpp: joints as Bullet constraints ----
+    void SyncJoint(JointProxy& jp, float dt);
     void BuildJoint(JointProxy& jp, BodyProxy* a, BodyProxy* b, Rigidbody* other, float dt);
     void DestroyConstraint(JointProxy& jp);
     void CheckJoints();
+
+    // ---- PhysicsWorldEvents.cpp: pairs after a step, and the callbacks they cause ----
     void Sweep();
     void Scan();
     void QueueDiff();
@@ -145,11 +104,9 @@ private:
     void DeliverQueue();
     void Send(Collider* self, Collider* other, EventKind kind);
     void SendTo(GameObject* go, Collider* other, EventKind kind);
-    BodyProxy* OwnerOf(const Collider* c) const;
-    btTransform ColliderPose(const ColliderProxy& cp) const;
-    btTransform LocalToBody(const ColliderProxy& cp, const BodyProxy& bp) const;
     static Pair MakePair(Collider* x, Collider* y);
 
+    // Bullet.
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -158,27 +115,23 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
     btEmptyShape empty_;
 
+    // Registered components; each proxy knows its index for swap-removal.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
 
-    uint32_t masks_[32];
+    uint32_t masks_[32];  // per layer: the layers it collides with
     bool filtersDirty_ = false;
-    bool structureDirty_ = false;
+    bool structureDirty_ = false;  // a body came or went: colliders look for their owner again
     bool registered_ = false;
-    float lastStep_ = 0.02f;
 
+    // Events.
     std::vector<Pair> triggerPairs_, contacts_;              // as of the last step
     std::vector<Pair> scanTriggers_, scanContacts_, swept_;  // scratch
     std::vector<std::pair<ColliderProxy*, ColliderProxy*>> hits_;
     std::vector<Event> queue_;
     std::vector<Event> jointBreaks_;
     std::vector<std::pair<uint64_t, Collider*>> cancelledEnters_;
-    std::size_t cursor_ = 0;
+    std::size_t cursor_ = 0;  // the next event to deliver
     bool delivering_ = false;
 };
-
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }

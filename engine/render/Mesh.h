@@ -5,13 +5,6 @@
 
 #include "engine/core/MathTypes.h"
 
-struct Bounds {
-    Vector3 min{0.f};
-    Vector3 max{0.f};
-    Vector3 Center() const { return (min + max) * 0.5f; }
-    Vector3 Size() const { return max - min; }
-};
-
 struct Vertex {
     Vector3 position{0.f};
     Vector3 normal{0.f, 1.f, 0.f};

@@ -18,7 +18,8 @@ public:
     ~MeshRenderer() override;
 
     std::shared_ptr<Material> sharedMaterial;
-    // This renderer's own copy of the material (made on first use), as players' engines do.
+    // This renderer's own copy of the material (made on first use): changes to it tint this object
+    // alone and leave the shared material as it is.
     Material* material();
     void SetMaterial(std::shared_ptr<Material> m) {
         sharedMaterial = std::move(m);

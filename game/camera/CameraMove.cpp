@@ -1,6 +1,7 @@
 #include "game/camera/CameraMove.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/CameraShakes.h"

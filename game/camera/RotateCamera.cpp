@@ -1,6 +1,7 @@
 #include "game/camera/RotateCamera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
 namespace {

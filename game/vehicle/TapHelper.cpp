@@ -1,6 +1,7 @@
 #include "game/vehicle/TapHelper.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/TimeScale.h"

@@ -7,6 +7,7 @@
 
 #include "content/autodrive/CornerDriver.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "game/vehicle/CarController.h"
 
 class ScriptedFinger {

@@ -1,5 +1,7 @@
 #include "tests/support/TestWorld.h"
 
+#include "engine/input/Input.h"
+
 TestWorld::TestWorld() {
     World::Get().Reset();
     Application::Reset();

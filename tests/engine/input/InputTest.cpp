@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
 #include "tests/support/TestWorld.h"
 
 TEST(InputState, PointerDownHeldUpAcrossFrames) {
@@ -108,4 +112,42 @@ TEST(InputState, ListenerSeesEveryFedEvent) {
     Input::SetListener(nullptr, nullptr);
     Input::FeedPointerUp({1, 1});
     EXPECT_EQ(seen, 3);
+}
+
+namespace {
+// Notes each hook of the frame that sees the primary button go down.
+class PressReader : public Component {
+public:
+    std::vector<std::string> sawDown;
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+
+private:
+    void Note(const char* hook) {
+        if (Input::GetMouseButtonDown(0)) sawDown.emplace_back(hook);
+    }
+};
+
+struct EarlySystem : EngineSystem {
+    bool sawDown = false;
+    void BeginFrame(float) override { sawDown = Input::GetMouseButtonDown(0); }
+};
+}  // namespace
+
+TEST(InputFrame, AppliedBeforeEveryHookOfTheFrameAndForgottenOnReset) {
+    TestWorld w;
+    auto* reader = GameObject::Create("reader")->AddComponent<PressReader>();
+    EarlySystem early;
+    early.order = -1000000;
+    World::RegisterSystem(&early);
+    Input::FeedPointerDown({5, 5});
+    World::Get().Frame(Time::fixedDeltaTime);  // holds one fixed step
+    World::UnregisterSystem(&early);
+    EXPECT_TRUE(early.sawDown) << "input is the first thing a frame does";
+    EXPECT_EQ(reader->sawDown, (std::vector<std::string>{"Start", "FixedUpdate", "Update", "LateUpdate"}));
+    ASSERT_TRUE(Input::GetMouseButton(0));
+    World::Get().Reset();
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "a fresh world holds no pointer";
 }

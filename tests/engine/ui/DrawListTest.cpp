@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/TestWorld.h"

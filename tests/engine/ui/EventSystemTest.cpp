@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/TestWorld.h"
 

@@ -6,6 +6,7 @@
 #include "content/track/TrackPrefabs.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "game/camera/CameraShakes.h"
 #include "tests/game/camerafx/CamFxWorld.h"
 #include "tests/support/EffectLog.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/input/Input.h"
 #include "tests/game/vehicle/VehicleScene.h"
 
 using namespace vt;
