@@ -71,6 +71,12 @@ protected:
         return out;
     }
 
+    // What was mixed before a change and is still in the limiter's look-ahead.
+    void Drain() {
+        std::vector<int16_t> out(static_cast<std::size_t>(device->OutputLatencyFrames()) * 2);
+        if (!out.empty()) device->RenderSamples(out.data(), device->OutputLatencyFrames());
+    }
+
     static VoiceParams Looping() {
         VoiceParams p;
         p.loop = true;
@@ -99,6 +105,7 @@ TEST_F(LoopbackTest, PauseKeepsTimeAndResumeGoesOnFromThere) {
     const float paused = device->GetTime(voice);
     EXPECT_NEAR(paused, 0.2f, kFrameTolerance);
 
+    Drain();
     const auto whilePaused = Render(0.3f);
     EXPECT_EQ(device->State(voice), VoiceState::Paused);
     EXPECT_FLOAT_EQ(device->GetTime(voice), paused);
@@ -183,6 +190,7 @@ TEST_F(LoopbackTest, OutputSoundsWhilePlayingAndIsSilentAfterStop) {
     device->Stop(voice);
     EXPECT_EQ(device->State(voice), VoiceState::Stopped);
     EXPECT_EQ(device->GetTime(voice), 0.f);
+    Drain();
     EXPECT_LT(Rms(Render(0.1f)), kSilence);
 }
 
