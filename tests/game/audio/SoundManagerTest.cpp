@@ -356,28 +356,36 @@ TEST_F(Sound, SwitchingMusicOffPausesWhatPlays) {
     EXPECT_EQ(Music().clip->name, "loop_0");
 }
 
-TEST_F(Sound, TheDriftLoopPausesAndGoesOnFromItsPosition) {
+TEST_F(Sound, TheDriftLoopFadesOutOnReleaseAndGoesOnFromItsPosition) {
     w.LoadScene(kRunScene);
     SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);
     const PlayRecord first = LastPlay("drift_continue");
     EXPECT_TRUE(first.loop);
-    EXPECT_FLOAT_EQ(first.volume, SoundManager::kCreationDriftVolume);
+    EXPECT_FLOAT_EQ(first.volume, SoundManager::kCreationDriftVolume * SoundManager::kDriftMix);
     EXPECT_FLOAT_EQ(first.startTime, 0.f);
+    EXPECT_FLOAT_EQ(first.fade.seconds, SoundManager::kDriftFadeIn);  // the first start rises too
     w.StepSeconds(0.5f);
 
     SoundManager::stopDrift();
     EXPECT_EQ(device.State(first.voice), VoiceState::Paused);
+    const VoiceTransition released = device.LastTransition(first.voice);
+    EXPECT_EQ(released.kind, VoiceTransition::Kind::Pause);
+    EXPECT_FLOAT_EQ(released.fade.seconds, SoundManager::kDriftFadeOut);
     w.StepSeconds(1.f);
-    EXPECT_NEAR(Drift().time(), 0.5f, 0.05f);
+    const float heldAt = 0.5f;
+    EXPECT_NEAR(Drift().time(), heldAt, 0.05f);
 
     SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);
     const PlayRecord again = LastPlay("drift_continue");
     EXPECT_EQ(again.voice, first.voice);
-    EXPECT_NEAR(again.startTime, 0.5f, 0.05f);
+    EXPECT_NEAR(again.startTime, heldAt, 0.05f);
+    EXPECT_FLOAT_EQ(again.fade.seconds, SoundManager::kDriftFadeIn);
     EXPECT_EQ(device.State(again.voice), VoiceState::Playing);
+    SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);  // still drifting: no restart
+    EXPECT_EQ(Plays("drift_continue").size(), 2u);
     w.StepSeconds(2.f);  // loops past its end
     EXPECT_TRUE(Drift().isPlaying());
-    EXPECT_NEAR(Drift().time(), 0.5f, 0.06f);
+    EXPECT_NEAR(Drift().time(), heldAt, 0.06f);
     EXPECT_TRUE(Music().isPlaying());
 }
 
@@ -423,14 +431,18 @@ TEST_F(Sound, SwitchesGiveTheConstantVolumesAndCreationKeepsItsOwn) {
         SoundManager::ApplySoundFlag();
         SoundManager::ApplyMusicFlag();
         w.Step();
-        EXPECT_FLOAT_EQ(device.Params(LastPlay("loop_").voice).volume, c.music);
+        EXPECT_FLOAT_EQ(Music().volume, c.music);
+        EXPECT_FLOAT_EQ(device.Params(LastPlay("loop_").voice).volume, c.music * SoundManager::kMusicMix);
         EXPECT_FLOAT_EQ(Live().soundFx->volume, c.effects);
         EXPECT_FLOAT_EQ(Drift().volume, c.drift);
     }
     SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT);
     SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);
-    EXPECT_FLOAT_EQ(Plays("cone_hit", true).back().volume, ConstantVariables::audioSoundFXVolume_Constant);
-    EXPECT_FLOAT_EQ(LastPlay("drift_continue").volume, ConstantVariables::audioDriftFXVolume_Constant);
+    // What reaches the device is the channel's volume times its share of the mix.
+    EXPECT_FLOAT_EQ(Plays("cone_hit", true).back().volume,
+                    ConstantVariables::audioSoundFXVolume_Constant * SoundManager::kEffectsMix);
+    EXPECT_FLOAT_EQ(LastPlay("drift_continue").volume,
+                    ConstantVariables::audioDriftFXVolume_Constant * SoundManager::kDriftMix);
     EXPECT_FLOAT_EQ(ConstantVariables::audioMusicVolume_Constant, 0.99f);
 }
 
@@ -467,6 +479,7 @@ TEST(SoundHandles, NameTheBankClips) {
         {"SOUND_UPGRADE_STAMP_EFFECT", SoundManager::SOUND_UPGRADE_STAMP_EFFECT},
         {"SOUND_UPGRADE_BAR", SoundManager::SOUND_UPGRADE_BAR},
         {"SOUND_PlayerWheelie", SoundManager::SOUND_PlayerWheelie},
+        {"SOUND_ENGINE", SoundManager::SOUND_ENGINE},
     };
     const SoundBank& bank = SoundBank::Get();
     EXPECT_EQ(SoundBank::Effects().size(), std::size(handles));
