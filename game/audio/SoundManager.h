@@ -53,9 +53,9 @@ public:
     static constexpr float kEngineVolume = 1.f;
 
     // Each channel's share of the mix, under the player's volumes: the music sits under the
-    // effects, and all of them together stay near -6 dBFS before the master limiter.
-    static constexpr float kMusicMix = 0.5f;
-    static constexpr float kEffectsMix = 0.7f;
+    // effects, and a pile-up of effects over it seldom needs the master limiter.
+    static constexpr float kMusicMix = 0.6f;
+    static constexpr float kEffectsMix = 0.8f;
     static constexpr float kDriftMix = 0.9f;
     static constexpr float kEngineMix = 0.3f;
     // Fades: a loop change crossfades on the next beat; loops start and stop softly.

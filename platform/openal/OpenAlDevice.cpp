@@ -31,8 +31,9 @@ namespace {
 constexpr float kMaxPitch = 10.f;
 // The largest piece mixed at once when no fade is moving.
 constexpr int kMaxMixFrames = 1024;
-// The output stream: this many buffers of about 10 ms queued on the system's device.
-constexpr int kStreamBuffers = 4;
+// The output stream: this many buffers of about 12 ms queued on the system's device, enough to ride
+// out the feeding thread being kept waiting on a busy machine.
+constexpr int kStreamBuffers = 6;
 static_assert(2 * OpenAlDevice::kMaxVoices + OpenAlDevice::kOneShotSources <= 160, "stay well under 256 AL sources");
 
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
@@ -234,7 +235,7 @@ bool OpenAlDevice::OpenOutputStream() {
     alcMakeContextCurrent(AsContext(outContext_));
     alGetError();
     alGenSources(1, &streamSource_);
-    streamFrames_ = std::max(256, rate_ / 100);
+    streamFrames_ = std::max(256, rate_ / 80);
     streamBuffers_.assign(kStreamBuffers, 0);
     alGenBuffers(kStreamBuffers, streamBuffers_.data());
     streamScratch_.assign(static_cast<std::size_t>(streamFrames_) * 2, 0);
@@ -782,7 +783,7 @@ void OpenAlDevice::RenderSamples(int16_t* out, int frames) {
 void OpenAlDevice::StreamLoop() {
     while (!stopStream_) {
         FeedStream();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     api_->setThreadContext(nullptr);
 }
