@@ -46,8 +46,9 @@ constexpr double kSilenceRms = 8.0;           // in 16-bit steps
 constexpr double kTempoTolerance = 3.0;       // BPM; the themes are 8 BPM apart
 constexpr double kPeakBarDb = -1.0;
 // A click: the high end of the channel a sound starts, stops or changes on loses (or gains) this
-// share of its level from one 2 ms window to the next. A cut loses about all of it.
-constexpr double kClickBar = 0.5;
+// share of its level from one 2 ms window to the next. A cut loses about all of it (0.7 to 1 in
+// the runs measured); the decay of a drum's own click right after a beat loses about half.
+constexpr double kClickBar = 0.6;
 
 // Which channel a pass lets through.
 enum class Stem { Mix, Music, Drift, Engine, Effects };
@@ -419,7 +420,7 @@ bool ReportLevels(const Recording& rec) {
 // louder window and never against less than the channel's typical level, so the last quiet
 // steps of a fade do not count. A fade of a few milliseconds stays well under the bar; the
 // music's own drum clicks are allowed by comparing with the largest jump the channel makes in
-// steady play within a second of the change.
+// steady play within two seconds of the change.
 constexpr std::size_t kLevelWindow = kRate / 500;
 
 std::vector<double> HighLevels(const std::vector<float>& mono) {
@@ -474,7 +475,7 @@ bool ReportClicks(const Recording& mix, const std::vector<Recording>& stems) {
             std::size_t at = from;
             for (std::size_t i = from; i < to; ++i)
                 if (const double j = Jump(r, i, rise, level); j > worst) worst = j, at = i;
-            const std::size_t around = kRate / kLevelWindow;  // a second
+            const std::size_t around = 2 * kRate / kLevelWindow;  // two seconds
             for (std::size_t i = from > around ? from - around : 1; i < std::min(r.size(), to + around); ++i)
                 if (steady[i] && steady[i - 1]) natural = std::max(natural, Jump(r, i, rise, level));
             const bool click = worst > kClickBar && worst > natural;

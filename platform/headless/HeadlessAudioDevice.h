@@ -72,7 +72,8 @@ public:
     // The clip and parameters a live voice was last given (null / defaults for an unknown voice).
     AudioClipPtr Clip(VoiceId voice) const;
     VoiceParams Params(VoiceId voice) const;
-    // The fade gain (0..1) the voice's own sound has reached; 0 for a stopped or paused voice.
+    // The fade gain (0..1) the voice's own sound has reached (0 once a faded pause has died away);
+    // 0 for a stopped voice.
     float Level(VoiceId voice) const;
     VoiceTransition LastTransition(VoiceId voice) const;
     // Sounds still dying away after a stop or a hand-over.

@@ -79,7 +79,7 @@ public:
     int CachedBuffers() const { return static_cast<int>(buffers_.size()); }
     // How many frames the output lags the voices (the limiter's look-ahead).
     int OutputLatencyFrames() const { return limiter_ ? limiter_->LatencyFrames() : 0; }
-    // The lowest limiter gain since the last call (1 = the limiter did nothing).
+    // Loopback: the lowest limiter gain since the last call (1 = the limiter did nothing).
     float TakeLowestLimiterGain();
 
 private:
