@@ -35,6 +35,7 @@ constexpr SoundBank::EffectName kEffects[] = {
     {"SOUND_UPGRADE_STAMP_EFFECT", "upgrade_stamp_effect"},
     {"SOUND_UPGRADE_BAR", "upgrade_bar"},
     {"SOUND_PlayerWheelie", "player_wheelie"},
+    {"SOUND_ENGINE", "engine_loop"},
 };
 
 // The handle spells "barricate"; people will type the word.
@@ -75,6 +76,7 @@ SoundBank::SoundBank() {
     };
     for (const auto& [name, build] : kOneShots) effects_.emplace(std::string(name), OneShot(name, build()));
     effects_.emplace("drift_continue", DriftLoop());
+    effects_.emplace("engine_loop", EngineLoop());
 }
 
 SoundBank::~SoundBank() {
@@ -112,8 +114,7 @@ void SoundBank::StartPreload(PreloadMode mode) const {
             return;
         }
         preloader_ = std::thread([this] {
-            while (!stopping_ && BuildNextLoop()) {
-            }
+            while (!stopping_ && BuildNextLoop()) {}
         });
     });
 }

@@ -441,4 +441,35 @@ AudioClipPtr DriftLoop() {
     return std::make_shared<AudioClip>("drift_continue", SoundBank::kSampleRate, 1, ToPcm16(out));
 }
 
+// An engine at a steady throttle: a filtered saw at the firing rate over a half-rate rumble, with a
+// breath of intake noise. Every tone has a whole number of cycles in the loop and comes from a
+// second lap (filters settled); the noise is cross-faded over the seam, so the loop repeats
+// without a click at any pitch the car gives it.
+AudioClipPtr EngineLoop() {
+    const std::size_t loop = Samples(1.0f);
+    const std::size_t fade = Samples(0.12f);
+    constexpr float kFiring = 90.f;  // Hz at pitch 1
+    Buffer tonal(2 * loop, 0.f);
+    Oscillator saw(Wave::Saw), pulse(Wave::Square, 0.3f, 3), sub(Wave::Sine);
+    Biquad body(Biquad::Type::LowPass, 900.f, 1.1f, kRate);
+    OnePole warm(OnePole::Mode::LowPass, 2500.f, kRate);
+    for (std::size_t i = 0; i < tonal.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const float throb = 0.85f + 0.15f * SinCycle(kFiring * 0.25 * t);  // uneven cylinders
+        const float wobble = 0.92f + 0.08f * SinCycle(4.0 * t);
+        const float s = saw.Next(kFiring, kRate) + 0.5f * pulse.Next(kFiring * 0.5f, kRate);
+        tonal[i] = (warm.Process(body.Process(s)) * 0.7f + 0.45f * sub.Next(kFiring * 0.5f, kRate)) * throb * wobble;
+    }
+    Buffer noise(2 * loop + fade, 0.f);
+    Rng rng(1501);
+    Biquad band(Biquad::Type::BandPass, 1800.f, 0.9f, kRate);
+    for (float& x : noise) x = band.Process(rng.Bipolar()) * 0.12f;
+    noise.erase(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(loop));
+    CrossfadeLoop(noise, loop, true);
+    Buffer out(tonal.begin() + static_cast<std::ptrdiff_t>(loop), tonal.end());
+    MixInto(out, noise, 0, 1.f);
+    Normalise(out, kPeak);
+    return std::make_shared<AudioClip>("engine_loop", SoundBank::kSampleRate, 1, ToPcm16(out));
+}
+
 }  // namespace soundkit

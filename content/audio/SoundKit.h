@@ -40,6 +40,7 @@ synth::Buffer ChallengeFail();
 // A one-shot clip: faded at both ends so it never clicks, then brought to the common peak.
 AudioClipPtr OneShot(std::string_view name, synth::Buffer b, float fadeOutSeconds = 0.015f);
 AudioClipPtr DriftLoop();
+AudioClipPtr EngineLoop();
 
 // The song of a speed theme and its tempo (SoundMusic.cpp).
 double ThemeBpm(int theme);

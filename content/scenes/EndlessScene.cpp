@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/audio/SoundBank.h"
+#include "content/audio/SoundManagerBuilder.h"
 #include "content/models/Models.h"
 #include "content/models/RoadMeshes.h"
 #include "content/prefabs/ModelObject.h"
@@ -18,6 +18,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/audio/EngineSound.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/AutoCam.h"
 #include "game/camera/CameraValues.h"
@@ -57,22 +58,7 @@ void BuildWorld() {
 
 void BuildStatistics() { GameObject::Create("GameStatistics")->AddComponent<GameStatistics>(); }
 
-SoundManager* BuildSound() {
-    GameObject* go = GameObject::Create("SoundManager");
-    go->SetActive(false);
-    auto* sm = go->AddComponent<SoundManager>();
-    const SoundBank& bank = SoundBank::Get();
-    for (const auto& name : bank.Names()) sm->clips[name] = bank.Clip(name);
-    // The loops are built in the background; a theme asks for its own only when it first plays.
-    SoundBank::Preload();
-    sm->gameLoopArray.assign(SoundBank::kThemeCount, nullptr);
-    sm->musicLoader = [](int theme) { return SoundBank::Get().MusicLoop(theme); };
-    go->SetActive(true);
-    // The live manager outlives stage reloads, so the music goes on; a later copy stays inert
-    // and leaves with its scene.
-    if (SoundManager::instance == sm) Object::DontDestroyOnLoad(go);
-    return sm;
-}
+SoundManager* BuildSound() { return BuildSoundManager(); }
 
 // Scene objects are configured while inactive and then switched on, so their components wake
 // with the scene's values in place (as a scene file would give them).
@@ -131,6 +117,7 @@ CarController* BuildCar() {
     car->smokeParticle = SmokeParticlePrefab();
     AttachCarEffects(*car);
     AttachEarlyReleaseAlert(*car);
+    go->AddComponent<EngineSound>();
     go->SetActive(true);
     return car;
 }

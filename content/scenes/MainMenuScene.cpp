@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "content/audio/SoundBank.h"
+#include "content/audio/SoundManagerBuilder.h"
 #include "content/ui/UiKit.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
 #include "game/themes/UpgradeScore_Manager.h"
@@ -23,6 +23,8 @@ void StartEndlessRun() {
 }  // namespace
 
 void BuildMainMenuScene() {
+    // The game often opens here: the sound manager that every later scene keeps starts here too.
+    BuildSoundManager();
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<UpgradeScore_Manager>();
@@ -48,10 +50,8 @@ void BuildMainMenuScene() {
     UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});
     auto* button = face->gameObject()->AddComponent<Button>();
     button->targetGraphic = face;
-    auto* click = face->gameObject()->AddComponent<AudioSource>();
-    Ref<AudioSource> clickRef = click;
-    button->onClick.Add([clickRef] {
-        if (clickRef) clickRef->PlayOneShot(SoundBank::Get().Clip("button_press"));
+    button->onClick.Add([] {
+        SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
         StartEndlessRun();
     });
 }

@@ -60,7 +60,7 @@ AudioDevice* AudioSource::Device() { return gDevice; }
 VoiceParams AudioSource::Params() const {
     VoiceParams p;
     p.loop = loop;
-    p.volume = mute ? 0.f : std::clamp(volume, 0.f, 1.f);
+    p.volume = mute ? 0.f : std::clamp(volume, 0.f, 1.f) * std::clamp(mixGain, 0.f, 1.f);
     p.pan = std::clamp(panStereo, -1.f, 1.f);
     p.pitch = pitch;
     return p;
@@ -82,19 +82,29 @@ void AudioSource::Awake() {
 void AudioSource::Play() {
     if (!clip) return;
     const float start = pendingTime_;
+    Start(start, VoiceFade{fadeIn, 0.f});
+}
+
+void AudioSource::CrossfadeTo(const AudioClipPtr& next, float startTime, float fadeSeconds, float delaySeconds) {
+    if (!next) return;
+    clip = next;
+    Start(std::max(0.f, startTime), VoiceFade{std::max(0.f, fadeSeconds), std::max(0.f, delaySeconds)});
+}
+
+void AudioSource::Start(float start, VoiceFade fade) {
     pendingTime_ = 0.f;
     playing_ = true;
     paused_ = false;
     startedAt_ = Time::unscaledTimeAsDouble - start / std::max(0.01f, pitch);
     sent_ = Params();
-    if (auto v = Voice(); v != AudioDevice::kNoVoice) gDevice->Play(v, clip, sent_, start);
+    if (auto v = Voice(); v != AudioDevice::kNoVoice) gDevice->Play(v, clip, sent_, start, fade);
 }
 
 void AudioSource::Pause() {
     if (!playing_ || paused_) return;
     pendingTime_ = time();
     paused_ = true;
-    if (voice_ != AudioDevice::kNoVoice && gDevice) gDevice->Pause(voice_);
+    if (voice_ != AudioDevice::kNoVoice && gDevice) gDevice->Pause(voice_, VoiceFade{fadeOut, 0.f});
 }
 
 void AudioSource::UnPause() {
@@ -102,14 +112,14 @@ void AudioSource::UnPause() {
     paused_ = false;
     startedAt_ = Time::unscaledTimeAsDouble - pendingTime_ / std::max(0.01f, pitch);
     pendingTime_ = 0.f;
-    if (voice_ != AudioDevice::kNoVoice && gDevice) gDevice->Resume(voice_);
+    if (voice_ != AudioDevice::kNoVoice && gDevice) gDevice->Resume(voice_, VoiceFade{fadeIn, 0.f});
 }
 
 void AudioSource::Stop() {
     playing_ = false;
     paused_ = false;
     pendingTime_ = 0.f;
-    if (voice_ != AudioDevice::kNoVoice && gDevice) gDevice->Stop(voice_);
+    if (voice_ != AudioDevice::kNoVoice && gDevice) gDevice->Stop(voice_, VoiceFade{fadeOut, 0.f});
 }
 
 void AudioSource::OnDisable() {
@@ -118,8 +128,13 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
+    PlayOneShot(oneShot, volumeScale, panStereo);
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, float pan) {
     if (!oneShot || mute || !gDevice) return;
-    gDevice->PlayOneShot(oneShot, std::clamp(volume * volumeScale, 0.f, 1.f), std::clamp(panStereo, -1.f, 1.f));
+    gDevice->PlayOneShot(oneShot, std::clamp(volume * volumeScale * std::clamp(mixGain, 0.f, 1.f), 0.f, 1.f),
+                         std::clamp(pan, -1.f, 1.f));
 }
 
 bool AudioSource::isPlaying() const {

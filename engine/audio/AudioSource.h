@@ -19,12 +19,25 @@ public:
     float volume = 1.f;
     float panStereo = 0.f;  // -1 left .. +1 right (mono clips)
     float pitch = 1.f;
+    // This source's share of the mix, beside the volume a player's setting gives it: what keeps
+    // the sum of music and effects under full scale.
+    float mixGain = 1.f;
+    // Every start and resume rises, and every stop and pause dies away, over these many seconds:
+    // a sound cut while it sounds clicks.
+    float fadeIn = kDeclickSeconds;
+    float fadeOut = kDeclickSeconds;
+    static constexpr float kDeclickSeconds = 0.005f;
 
     void Play();
     void Pause();
     void UnPause();
     void Stop();
+    // Switches to `next` from `startTime` at once (its position runs from now); it is heard from
+    // `delaySeconds` on, crossfading with what played before over `fadeSeconds`.
+    void CrossfadeTo(const AudioClipPtr& next, float startTime, float fadeSeconds, float delaySeconds = 0.f);
     void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.f);
+    // A one-shot placed at `pan` (-1 left .. +1 right) instead of the source's own pan.
+    void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, float pan);
     bool isPlaying() const;
     // Seconds into the clip; setting it while stopped applies at the next Play.
     float time() const;
@@ -41,6 +54,7 @@ public:
 private:
     VoiceParams Params() const;
     AudioDevice::VoiceId Voice();
+    void Start(float start, VoiceFade fade);
 
     AudioDevice::VoiceId voice_ = AudioDevice::kNoVoice;
     AudioDevice* voiceDevice_ = nullptr;

@@ -1,11 +1,14 @@
 #include "game/audio/SoundManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "game/core/ConstantVariables.h"
 #include "game/themes/ThemeManager.h"
 
@@ -28,11 +31,22 @@ void SoundManager::Awake() {
     musicAudio = gameObject()->AddComponent<AudioSource>();
     musicAudio->loop = true;
     musicAudio->volume = kCreationMusicVolume;
+    musicAudio->mixGain = kMusicMix;
+    musicAudio->fadeIn = musicAudio->fadeOut = kMusicFade;
     soundFx = gameObject()->AddComponent<AudioSource>();
     soundFx->volume = kCreationSoundVolume;
+    soundFx->mixGain = kEffectsMix;
     driftFx = gameObject()->AddComponent<AudioSource>();
     driftFx->loop = true;
     driftFx->volume = kCreationDriftVolume;
+    driftFx->mixGain = kDriftMix;
+    driftFx->fadeIn = kDriftFadeIn;
+    driftFx->fadeOut = kDriftFadeOut;
+    engineFx = gameObject()->AddComponent<AudioSource>();
+    engineFx->loop = true;
+    engineFx->volume = kCreationEngineVolume;
+    engineFx->mixGain = kEngineMix;
+    engineFx->fadeIn = engineFx->fadeOut = kEngineFade;
     isSoundOn = PlayerPrefs::GetInt(kSoundEnabledKey, 0) == 0;
     isMusicOn = PlayerPrefs::GetInt(kMusicEnabledKey, 0) == 0;
 }
@@ -87,16 +101,35 @@ SoundManager* SoundManager::Live(bool logMissing) {
 }
 
 // Carries the position over a change of clip. Our loops are one song at different tempos, so the
-// time is scaled by the length ratio: the new loop goes on at the same bar and beat.
-void SoundManager::PlayLoop(const AudioClipPtr& clip, AudioSource& audioOut) {
-    float time = audioOut.time();
-    if (audioOut.clip && audioOut.clip != clip && audioOut.clip->length() > 0.f && clip->length() > 0.f)
+// time is scaled by the length ratio: the new loop goes on at the same bar and beat. It starts at
+// once (silent, in step with the old one) and takes over with a short crossfade on the next beat.
+// The same clip paused goes on from where it was; the same clip playing is left alone.
+void SoundManager::PlayLoop(const AudioClipPtr& clip, AudioSource& audioOut, float beatSeconds) {
+    const bool same = audioOut.clip == clip;
+    if (same && audioOut.isPlaying()) return;
+    const float old = audioOut.time();
+    float time = old;
+    if (audioOut.clip && !same && audioOut.clip->length() > 0.f && clip->length() > 0.f)
         time *= clip->length() / audioOut.clip->length();
-    // A playing source starts Play from its pending time, which only a stopped source keeps.
-    audioOut.Stop();
-    audioOut.clip = clip;
-    audioOut.SetTime(time);
-    audioOut.Play();
+    if (!audioOut.isPlaying()) {
+        // Nothing sounding (a paused source is silent): a start from the carried position, rising softly.
+        audioOut.Stop();
+        audioOut.clip = clip;
+        audioOut.SetTime(time);
+        audioOut.Play();
+        return;
+    }
+    float delay = 0.f;
+    if (beatSeconds > 0.f) {
+        delay = beatSeconds - std::fmod(old, beatSeconds);
+        if (delay >= beatSeconds - 1e-4f) delay = 0.f;  // right on a beat now
+    }
+    audioOut.CrossfadeTo(clip, time, kMusicCrossfade, delay);
+}
+
+float SoundManager::MusicBeatSeconds(const AudioSource& music) const {
+    if (musicBeatsPerLoop <= 0 || !music.clip) return 0.f;
+    return music.clip->length() / static_cast<float>(musicBeatsPerLoop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,6 +151,28 @@ AudioSource* SoundManager::PlaySfx(const AudioClipPtr& sfxAudioClip) {
     return fx;
 }
 
+AudioSource* SoundManager::PlaySfx(std::string_view sound, const Vector3& where) {
+    SoundManager* s = Live(true);
+    if (!s) return nullptr;
+    AudioClipPtr clip = s->Find(sound);
+    if (!clip) Debug::Log("Sound clip not found: " + std::string(sound));
+    AudioSource* fx = s->soundFx.get();
+    if (fx && clip && isSoundOn) fx->PlayOneShot(clip, 1.f, PanFor(where));
+    return fx;
+}
+
+float SoundManager::PanFor(const Vector3& where) {
+    Camera* cam = Camera::main();
+    if (!cam) return 0.f;
+    const Transform* t = cam->transform();
+    const Vector3 d = where - t->position();
+    const float distance = glm::length(d);
+    if (!(distance > 1e-3f)) return 0.f;
+    // The sine of the angle off the view's centre line, so a point straight ahead is in the middle.
+    const float side = glm::dot(d, t->right()) / std::max(distance, 1.f);
+    return std::clamp(side, -1.f, 1.f) * kPanWidth;
+}
+
 void SoundManager::PlayDrift(std::string_view sound) {
     SoundManager* s = Live(true);
     if (!s) return;
@@ -129,7 +184,7 @@ void SoundManager::PlayDrift(std::string_view sound) {
 void SoundManager::PlayDrift(const AudioClipPtr& musicAudioClip) {
     SoundManager* s = Live(true);
     if (!s || !s->driftFx || !musicAudioClip || !isSoundOn) return;
-    PlayLoop(musicAudioClip, *s->driftFx);
+    PlayLoop(musicAudioClip, *s->driftFx, 0.f);
 }
 
 void SoundManager::stopDrift() {
@@ -149,7 +204,7 @@ void SoundManager::PlayMusic(const AudioClipPtr& musicAudioClip) {
     }
     if (!musicAudioClip) return;
     if (music.clip && music.isPlaying() && music.clip->name == musicAudioClip->name) return;
-    PlayLoop(musicAudioClip, music);
+    PlayLoop(musicAudioClip, music, s->MusicBeatSeconds(music));
 }
 
 void SoundManager::PlayMusicSpeedX(int SpeedX) {
@@ -169,7 +224,7 @@ void SoundManager::resumeMusic() {
     if (!s || !s->musicAudio || !isMusicOn) return;
     AudioSource& music = *s->musicAudio;
     if (music.isPlaying() || !music.clip) return;
-    PlayLoop(music.clip, music);  // from the paused position
+    PlayLoop(music.clip, music, 0.f);  // from the paused position
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,9 +246,50 @@ void SoundManager::MusicStereoPan(float pan) {
     if (SoundManager* s = Live(false); s && s->musicAudio) s->musicAudio->panStereo = pan;
 }
 
+void SoundManager::EngineFXVolume(float volume) {
+    if (SoundManager* s = Live(false)) s->engineVolume_ = volume;
+}
+
 void SoundManager::ApplySoundFlag() {
     SoundVolume(isSoundOn ? ConstantVariables::audioSoundFXVolume_Constant : 0.f);
     DriftFXVolume(isSoundOn ? ConstantVariables::audioDriftFXVolume_Constant : 0.f);
+    EngineFXVolume(isSoundOn ? kEngineVolume : 0.f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine loop
+
+void SoundManager::PlayEngine(std::string_view sound) {
+    SoundManager* s = Live(true);
+    if (!s || !s->engineFx || !isSoundOn) return;
+    AudioClipPtr clip = s->Find(sound);
+    if (!clip) {
+        Debug::Log("Sound clip not found: " + std::string(sound));
+        return;
+    }
+    AudioSource& engine = *s->engineFx;
+    if (engine.clip == clip && engine.isPlaying()) return;
+    engine.Stop();
+    engine.clip = clip;
+    engine.SetTime(0.f);
+    engine.Play();
+}
+
+void SoundManager::EngineSpeed(float pitch, float loudness, float pan) {
+    SoundManager* s = Live(false);
+    if (!s || !s->engineFx) return;
+    AudioSource& engine = *s->engineFx;
+    engine.pitch = std::clamp(pitch, 0.25f, 4.f);
+    engine.volume = std::clamp(s->engineVolume_ * loudness, 0.f, 1.f);
+    engine.panStereo = std::clamp(pan, -1.f, 1.f);
+}
+
+void SoundManager::stopEngine() {
+    if (SoundManager* s = Live(false); s && s->engineFx) s->engineFx->Stop();
+}
+
+void SoundManager::DriftStereoPan(float pan) {
+    if (SoundManager* s = Live(false); s && s->driftFx) s->driftFx->panStereo = std::clamp(pan, -1.f, 1.f);
 }
 
 void SoundManager::ApplyMusicFlag() { MusicVolume(isMusicOn ? ConstantVariables::audioMusicVolume_Constant : 0.f); }

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/SceneManager.h"
 
 class AudioSource;
@@ -36,6 +37,8 @@ public:
     static constexpr std::string_view SOUND_UPGRADE_STAMP_EFFECT = "upgrade_stamp_effect";
     static constexpr std::string_view SOUND_UPGRADE_BAR = "upgrade_bar";
     static constexpr std::string_view SOUND_PlayerWheelie = "player_wheelie";
+    // The car's engine loop (EngineSound plays it; its pitch follows the car's speed).
+    static constexpr std::string_view SOUND_ENGINE = "engine_loop";
 
     // Store keys; they hold the negation of the flags (0 = on, 1 = off), so a new player has both on.
     static constexpr std::string_view kSoundEnabledKey = "isSoundEnabled";
@@ -45,19 +48,39 @@ public:
     static constexpr float kCreationMusicVolume = 1.f;
     static constexpr float kCreationSoundVolume = 1.f;
     static constexpr float kCreationDriftVolume = 0.5f;
+    static constexpr float kCreationEngineVolume = 1.f;
+    // The engine's level when sound is on (off: 0).
+    static constexpr float kEngineVolume = 1.f;
+
+    // Each channel's share of the mix, under the player's volumes: the music sits under the
+    // effects, and a pile-up of effects over it seldom needs the master limiter.
+    static constexpr float kMusicMix = 0.6f;
+    static constexpr float kEffectsMix = 0.8f;
+    static constexpr float kDriftMix = 0.9f;
+    static constexpr float kEngineMix = 0.3f;
+    // Fades: a loop change crossfades on the next beat; loops start and stop softly.
+    static constexpr float kMusicCrossfade = 0.06f;
+    static constexpr float kMusicFade = 0.08f;
+    static constexpr float kDriftFadeIn = 0.03f;
+    static constexpr float kDriftFadeOut = 0.09f;
+    static constexpr float kEngineFade = 0.12f;
+    // How far to the sides an effect is placed at most (1 = hard left or right).
+    static constexpr float kPanWidth = 0.8f;
 
     static Ref<SoundManager> instance;
     static bool isSoundOn;
     static bool isMusicOn;
 
     // Made by the live instance; an inert copy has none.
-    Ref<AudioSource> musicAudio, soundFx, driftFx;
+    Ref<AudioSource> musicAudio, soundFx, driftFx, engineFx;
 
     // Scene configuration: one music loop per speed theme, and the effect clips by handle.
     std::vector<AudioClipPtr> gameLoopArray;
     // Fills an empty entry of gameLoopArray on first use, so start-up builds only the loop it plays.
     std::function<AudioClipPtr(int)> musicLoader;
     std::unordered_map<std::string, AudioClipPtr> clips;
+    // Beats in one music loop (all loops are the same song); 0 = loop changes crossfade at once.
+    int musicBeatsPerLoop = 0;
 
     bool isGamePlayScene = false;
 
@@ -68,6 +91,8 @@ public:
     // One-shot on the effects source; returns that source (null without a sound manager).
     static AudioSource* PlaySfx(std::string_view sound);
     static AudioSource* PlaySfx(const AudioClipPtr& sfxAudioClip);
+    // The same, placed left or right by where it happens as the camera sees it.
+    static AudioSource* PlaySfx(std::string_view sound, const Vector3& where);
     static void PlayMusic(const AudioClipPtr& musicAudioClip);
     static void PlayMusicSpeedX(int SpeedX);
     static void PlayDrift(std::string_view sound);
@@ -76,11 +101,21 @@ public:
     static void pauseMusic();
     static void resumeMusic();
 
+    // The engine loop: started softly, its pitch and loudness set every frame by the car.
+    static void PlayEngine(std::string_view sound);
+    static void EngineSpeed(float pitch, float loudness, float pan);
+    static void stopEngine();
+    // Places the drift loop left or right (the car's place on screen).
+    static void DriftStereoPan(float pan);
+    // -1 left .. +1 right for a point of the world, as the main camera sees it; 0 without a camera.
+    static float PanFor(const Vector3& where);
+
     // Write-only: applied to the live instance's sources.
     static void MusicVolume(float volume);
     static void SoundVolume(float volume);
     static void DriftFXVolume(float volume);
     static void MusicStereoPan(float pan);
+    static void EngineFXVolume(float volume);
 
     // The volumes a switch gives its channels: the on levels of the game constants, or 0.
     static void ApplySoundFlag();
@@ -100,5 +135,7 @@ public:
 private:
     void OnSceneLoaded(Scene scene, LoadSceneMode mode);
     static SoundManager* Live(bool logMissing);
-    static void PlayLoop(const AudioClipPtr& clip, AudioSource& audioOut);
+    static void PlayLoop(const AudioClipPtr& clip, AudioSource& audioOut, float beatSeconds);
+    float MusicBeatSeconds(const AudioSource& music) const;
+    float engineVolume_ = kCreationEngineVolume;
 };

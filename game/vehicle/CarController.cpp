@@ -361,7 +361,7 @@ void CarController::CancelTap() {
 }
 
 void CarController::CompleteTurn() {
-    SoundManager::PlaySfx(SoundManager::SOUND_DRIFT_RELEASE);
+    SoundManager::PlaySfx(SoundManager::SOUND_DRIFT_RELEASE, transform()->position());
     currDirection = nextDirection;
     if (track) nextDirection = track->GetDirections(2);
     targetBodyRotation = Quat::LookRotation(currDirection, Vec3::up);

@@ -164,7 +164,7 @@ void CarController::OnRoadBlockerEnter(Collider& other) {
     Debug::Log("other " + cone->name);
     LifeHandler();
     ++GameStatistics::Hit_Cones_X_Times;
-    SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT);
+    SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT, cone->transform()->position());
     other.isTrigger = false;
     Rigidbody* rb = cone->AddComponent<Rigidbody>();
     // The cone that cost the last life stays where it is, under the thrown car.
@@ -193,7 +193,7 @@ void CarController::OnOilBarrelEnter(Collider& other) {
     LifeHandler();
     ++GameStatistics::Blast_Barrels_X_Times;
     barrel->tag = "Untagged";
-    SoundManager::PlaySfx(SoundManager::SOUND_BARREL_HIT);
+    SoundManager::PlaySfx(SoundManager::SOUND_BARREL_HIT, barrel->transform()->position());
     Rigidbody* rb = BodyOf(barrel);
     rb->useGravity = true;
     rb->AddForce(barrel->transform()->forward() * 2000.5f);
@@ -216,7 +216,7 @@ void CarController::OnBarricadeEnter(Collider& other) {
     barricade->tag = "Untagged";
     LifeHandler();
     ++GameStatistics::Smash_Barricade_X_Times;
-    SoundManager::PlaySfx(SoundManager::SOUND_BARRICATE_HIT);
+    SoundManager::PlaySfx(SoundManager::SOUND_BARRICATE_HIT, barricade->transform()->position());
     if (barricade_Explosion)
         Object::Instantiate(barricade_Explosion, barricade->transform()->position(), Quat::identity);
     StartCoroutine(SmashBarricade(barricade));

@@ -13,7 +13,7 @@ void GroundTriggerChecker::Start() {
 void GroundTriggerChecker::OnTriggerEnter(Collider& other) {
     GameObject* cone = other.gameObject();
     if (cone->tag != "RoadBlocker") return;
-    SoundManager::PlaySfx(SoundManager::Sound_CONE_FALL_IN_WATER);
+    SoundManager::PlaySfx(SoundManager::Sound_CONE_FALL_IN_WATER, cone->transform()->position());
     if (GameManager* gm = GameManager::instance.get(); gm && gm->crashEffect)
         Object::Instantiate(gm->crashEffect, cone->transform()->position(), Quat::identity);
     cone->SetActive(false);

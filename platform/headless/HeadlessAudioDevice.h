@@ -19,6 +19,14 @@ struct PlayRecord {
     float volume = 1;
     float pan = 0;
     bool loop = false;
+    VoiceFade fade;  // the ramp it started with (and handed over with)
+};
+
+// The last start, pause, resume or stop of a voice and its fade.
+struct VoiceTransition {
+    enum class Kind { None, Play, Pause, Resume, Stop } kind = Kind::None;
+    VoiceFade fade;
+    double at = 0;  // device clock
 };
 
 class HeadlessAudioDevice final : public AudioDevice {
@@ -30,13 +38,19 @@ public:
 
     HeadlessAudioDevice();
 
+    using AudioDevice::Pause;
+    using AudioDevice::Play;
+    using AudioDevice::Resume;
+    using AudioDevice::Stop;
+
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;
-    void Play(VoiceId voice, const AudioClipPtr& clip, const VoiceParams& params, float time) override;
+    void Play(VoiceId voice, const AudioClipPtr& clip, const VoiceParams& params, float time, VoiceFade fade) override;
     void SetParams(VoiceId voice, const VoiceParams& params) override;
-    void Pause(VoiceId voice) override;
-    void Resume(VoiceId voice) override;
-    void Stop(VoiceId voice) override;
+    // A faded pause keeps the position moving until the sound has died away, as a real device does.
+    void Pause(VoiceId voice, VoiceFade fade) override;
+    void Resume(VoiceId voice, VoiceFade fade) override;
+    void Stop(VoiceId voice, VoiceFade fade) override;
     VoiceState State(VoiceId voice) const override;
     // 0 for a stopped voice.
     float GetTime(VoiceId voice) const override;
@@ -58,6 +72,12 @@ public:
     // The clip and parameters a live voice was last given (null / defaults for an unknown voice).
     AudioClipPtr Clip(VoiceId voice) const;
     VoiceParams Params(VoiceId voice) const;
+    // The fade gain (0..1) the voice's own sound has reached (0 once a faded pause has died away);
+    // 0 for a stopped voice.
+    float Level(VoiceId voice) const;
+    VoiceTransition LastTransition(VoiceId voice) const;
+    // Sounds still dying away after a stop or a hand-over.
+    int FadingOut() const { return static_cast<int>(tails_.size()); }
 
 private:
     struct Voice {
@@ -67,6 +87,9 @@ private:
         AudioClipPtr clip;
         VoiceParams params;
         double time = 0;
+        double level = 1, target = 1, from = 1, progress = 1, perSecond = 0, wait = 0;  // the fade (raised cosine)
+        double pauseIn = -1;  // seconds of sound left before a faded pause holds the position
+        VoiceTransition last;
     };
     struct OneShot {
         AudioClipPtr clip;
@@ -76,12 +99,15 @@ private:
 
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    void Record(const AudioClip& clip, VoiceId voice, float startTime, const VoiceParams& params);
+    void Record(const AudioClip& clip, VoiceId voice, float startTime, const VoiceParams& params, VoiceFade fade);
+    void Ramp(Voice& v, double target, VoiceFade fade);
+    void AddTail(VoiceFade fade);
 
     VoiceSlots<Voice, kMaxVoices> voices_;
     std::array<OneShot, kOneShotSlots> oneShots_{};
     uint64_t oneShotCounter_ = 0;
     std::vector<PlayRecord> history_;
+    std::vector<double> tails_;  // seconds each dying sound has left
     float master_ = 1.f;
     double clock_ = 0;
 };

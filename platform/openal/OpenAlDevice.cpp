@@ -5,9 +5,11 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <numbers>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -20,13 +22,19 @@ struct OpenAlDevice::Api {
     LPALCLOOPBACKOPENDEVICESOFT loopbackOpen = nullptr;
     LPALCISRENDERFORMATSUPPORTEDSOFT formatSupported = nullptr;
     LPALCRENDERSAMPLESSOFT render = nullptr;
+    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
     bool disconnectExt = false;
 };
 
 namespace {
 
 constexpr float kMaxPitch = 10.f;
-static_assert(OpenAlDevice::kMaxVoices + OpenAlDevice::kOneShotSources < 128, "stay well under 256 AL sources");
+// The largest piece mixed at once when no fade is moving.
+constexpr int kMaxMixFrames = 1024;
+// The output stream: this many buffers of about 12 ms queued on the system's device, enough to ride
+// out the feeding thread being kept waiting on a busy machine.
+constexpr int kStreamBuffers = 6;
+static_assert(2 * OpenAlDevice::kMaxVoices + OpenAlDevice::kOneShotSources <= 160, "stay well under 256 AL sources");
 
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
@@ -52,6 +60,8 @@ VoiceParams Sanitized(const VoiceParams& p) {
     s.pitch = Clamp(p.pitch, 0.f, kMaxPitch, 1.f);
     return s;
 }
+
+bool Fades(VoiceFade f) { return f.seconds > 0.f || f.delay > 0.f; }
 
 bool Playable(const AudioClip& clip) {
     return (clip.channels() == 1 || clip.channels() == 2) && clip.sampleRate() > 0 && clip.FrameCount() > 0;
@@ -111,6 +121,7 @@ const char* OpName(int op) {
 }
 
 ALint SourceState(ALuint source) {
+    if (!source) return AL_STOPPED;
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state;
@@ -127,62 +138,133 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::Open(Mode mode) {
 bool OpenAlDevice::Init(Mode mode) {
     mode_ = mode;
     api_ = std::make_unique<Api>();
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-
-    if (mode == Mode::Default) {
-        device = alcOpenDevice(nullptr);
-        if (!device) {
-            Debug::LogWarning("No sound device could be opened; the game runs without sound");
-            return false;
-        }
-        device_ = device;
-        context = alcCreateContext(device, nullptr);
-    } else {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
-            Debug::LogWarning("OpenAL has no ALC_SOFT_loopback extension; no loopback sound device");
-            return false;
-        }
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         api_->loopbackOpen = Proc<LPALCLOOPBACKOPENDEVICESOFT>(nullptr, "alcLoopbackOpenDeviceSOFT");
         api_->formatSupported = Proc<LPALCISRENDERFORMATSUPPORTEDSOFT>(nullptr, "alcIsRenderFormatSupportedSOFT");
         api_->render = Proc<LPALCRENDERSAMPLESSOFT>(nullptr, "alcRenderSamplesSOFT");
-        if (!api_->loopbackOpen || !api_->formatSupported || !api_->render) {
-            Debug::LogWarning("OpenAL's loopback functions are missing; no loopback sound device");
-            return false;
-        }
-        device = api_->loopbackOpen(nullptr);
-        if (!device) {
-            Debug::LogWarning("The OpenAL loopback device could not be opened");
-            return false;
-        }
-        device_ = device;
-        if (!api_->formatSupported(device, kLoopbackRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
-            Debug::LogWarning("The OpenAL loopback device cannot render 44100 Hz stereo 16-bit");
-            return false;
-        }
-        // HRTF off: plain left/right panning. Limiter off: its look-ahead delays the output by about
-        // 48 frames, and rendered samples should line up exactly with the sources' offsets.
-        const ALCint attrs[] = {ALC_FREQUENCY,
-                                kLoopbackRate,
-                                ALC_FORMAT_CHANNELS_SOFT,
-                                ALC_STEREO_SOFT,
-                                ALC_FORMAT_TYPE_SOFT,
-                                ALC_SHORT_SOFT,
-                                ALC_HRTF_SOFT,
-                                ALC_FALSE,
-                                ALC_OUTPUT_LIMITER_SOFT,
-                                ALC_FALSE,
-                                0};
-        context = alcCreateContext(device, attrs);
     }
-    if (!context) {
+    if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context"))
+        api_->setThreadContext = Proc<PFNALCSETTHREADCONTEXTPROC>(nullptr, "alcSetThreadContext");
+    const bool loopback = api_->loopbackOpen && api_->formatSupported && api_->render;
+
+    if (mode == Mode::Loopback) {
+        if (!loopback) {
+            Debug::LogWarning("OpenAL has no ALC_SOFT_loopback extension; no loopback sound device");
+            return false;
+        }
+        if (!OpenLoopback(kLoopbackRate)) return false;
+        ownMix_ = true;
+        return CreatePools();
+    }
+
+    ALCdevice* out = alcOpenDevice(nullptr);
+    if (!out) {
+        Debug::LogWarning("No sound device could be opened; the game runs without sound");
+        return false;
+    }
+    outDevice_ = out;
+    // Short updates on the output, so a short stream queue is enough.
+    const ALCint outAttrs[] = {ALC_REFRESH, 100, 0};
+    outContext_ = alcCreateContext(out, outAttrs);
+    if (!outContext_) {
         Debug::LogWarning("An OpenAL context could not be created; the game runs without sound");
         return false;
     }
-    context_ = context;
-    alcMakeContextCurrent(context);
-    alGetError();  // start clean
+    ALCint frequency = 0;
+    alcGetIntegerv(out, ALC_FREQUENCY, 1, &frequency);
+    rate_ = frequency > 0 ? frequency : kLoopbackRate;  // mixed at the output's rate: nothing resamples the limited mix
+    if (const ALCchar* name = alcGetString(out, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
+    api_->disconnectExt = alcIsExtensionPresent(out, "ALC_EXT_disconnect") == ALC_TRUE;
 
+    if (loopback && api_->setThreadContext && OpenLoopback(rate_) && OpenOutputStream()) {
+        ownMix_ = true;
+    } else {
+        // OpenAL's own mixer straight to the output: still sound, but without our last stage.
+        if (context_) alcDestroyContext(AsContext(context_));
+        if (device_) alcCloseDevice(AsDevice(device_));
+        device_ = outDevice_;
+        context_ = outContext_;
+        outDevice_ = outContext_ = nullptr;
+        ownMix_ = false;
+        Debug::LogWarning("Sound plays through OpenAL's own mixer: no master limiter");
+    }
+    if (!CreatePools()) return false;
+    if (ownMix_) streamThread_ = std::thread([this] { StreamLoop(); });
+    return true;
+}
+
+bool OpenAlDevice::OpenLoopback(int rate) {
+    ALCdevice* device = api_->loopbackOpen(nullptr);
+    if (!device) {
+        Debug::LogWarning("The OpenAL loopback device could not be opened");
+        return false;
+    }
+    device_ = device;
+    if (!api_->formatSupported(device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        Debug::LogWarning("The OpenAL loopback device cannot mix " + std::to_string(rate) + " Hz stereo float");
+        return false;
+    }
+    // Float, so a mix over full scale reaches our limiter intact; HRTF off: plain left/right panning;
+    // OpenAL's own limiter off: ours does that job, ahead of the peaks.
+    const ALCint attrs[] = {ALC_FREQUENCY,
+                            rate,
+                            ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
+                            ALC_OUTPUT_LIMITER_SOFT,
+                            ALC_FALSE,
+                            0};
+    context_ = alcCreateContext(device, attrs);
+    if (!context_) {
+        Debug::LogWarning("An OpenAL loopback context could not be created");
+        return false;
+    }
+    if (mode_ == Mode::Loopback) {
+        if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
+    }
+    rate_ = rate;
+    limiter_ = std::make_unique<MasterLimiter>(rate);
+    mixScratch_.assign(static_cast<std::size_t>(kMaxMixFrames) * 2, 0.f);
+    return true;
+}
+
+bool OpenAlDevice::OpenOutputStream() {
+    alcMakeContextCurrent(AsContext(outContext_));
+    alGetError();
+    alGenSources(1, &streamSource_);
+    streamFrames_ = std::max(256, rate_ / 80);
+    streamBuffers_.assign(kStreamBuffers, 0);
+    alGenBuffers(kStreamBuffers, streamBuffers_.data());
+    streamScratch_.assign(static_cast<std::size_t>(streamFrames_) * 2, 0);
+    alSourcei(streamSource_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(streamSource_, AL_ROLLOFF_FACTOR, 0.f);
+    // The mix is already stereo: left stays left, nothing added.
+    if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(streamSource_, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    for (ALuint b : streamBuffers_) {
+        alBufferData(b, AL_FORMAT_STEREO16, streamScratch_.data(), streamFrames_ * 4, rate_);
+        alSourceQueueBuffers(streamSource_, 1, &b);
+    }
+    alSourcePlay(streamSource_);
+    const bool ok = alGetError() == AL_NO_ERROR;
+    if (!ok) {
+        alSourceStop(streamSource_);
+        alSourcei(streamSource_, AL_BUFFER, 0);
+        alDeleteSources(1, &streamSource_);
+        alDeleteBuffers(kStreamBuffers, streamBuffers_.data());
+        streamSource_ = 0;
+        streamBuffers_.clear();
+        alGetError();
+    }
+    alcMakeContextCurrent(nullptr);
+    return ok;
+}
+
+bool OpenAlDevice::CreatePools() {
+    alcMakeContextCurrent(AsContext(context_));
+    alGetError();  // start clean
     ALuint sources[kOneShotSources] = {};
     alGenSources(kOneShotSources, sources);
     if (alGetError() != AL_NO_ERROR) {
@@ -195,21 +277,26 @@ bool OpenAlDevice::Init(Mode mode) {
         alSourcef(sources[i], AL_ROLLOFF_FACTOR, 0.f);
     }
     directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
-    api_->disconnectExt = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
-    if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
+    if (!outDevice_) api_->disconnectExt = alcIsExtensionPresent(AsDevice(device_), "ALC_EXT_disconnect") == ALC_TRUE;
+    if (deviceName_.empty())
+        if (const ALCchar* name = alcGetString(AsDevice(device_), ALC_DEVICE_SPECIFIER)) deviceName_ = name;
     CheckError(Op::Open);
-    Debug::Log("Sound device: " + (deviceName_.empty() ? std::string("(unnamed)") : deviceName_));
+    Debug::Log("Sound device: " + (deviceName_.empty() ? std::string("(unnamed)") : deviceName_) +
+               (ownMix_ ? ", limited mix" : ""));
     return true;
 }
 
 OpenAlDevice::~OpenAlDevice() {
+    stopStream_ = true;
+    if (streamThread_.joinable()) streamThread_.join();
     if (context_) {
-        Bind();
-        for (auto& v : voices_.All()) {
-            if (!v.source) continue;
-            alSourceStop(v.source);
-            alDeleteSources(1, &v.source);
-        }
+        alcMakeContextCurrent(AsContext(context_));
+        for (auto& v : voices_.All())
+            for (auto& s : v.sounds) {
+                if (!s.source) continue;
+                alSourceStop(s.source);
+                alDeleteSources(1, &s.source);
+            }
         for (auto& s : oneShots_) {
             if (!s.source) continue;
             alSourceStop(s.source);
@@ -221,9 +308,23 @@ OpenAlDevice::~OpenAlDevice() {
         alcDestroyContext(AsContext(context_));
     }
     if (device_) alcCloseDevice(AsDevice(device_));
+    if (outContext_) {
+        alcMakeContextCurrent(AsContext(outContext_));
+        if (streamSource_) {
+            alSourceStop(streamSource_);
+            alSourcei(streamSource_, AL_BUFFER, 0);
+            alDeleteSources(1, &streamSource_);
+        }
+        if (!streamBuffers_.empty())
+            alDeleteBuffers(static_cast<ALsizei>(streamBuffers_.size()), streamBuffers_.data());
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(AsContext(outContext_));
+    }
+    if (outDevice_) alcCloseDevice(AsDevice(outDevice_));
 }
 
-// The current context is process-wide; more than one device (tests) must not cross.
+// The current context is process-wide; more than one device (tests) must not cross. The stream
+// thread has its own context set, so this never changes anything there.
 void OpenAlDevice::Bind() const {
     if (alcGetCurrentContext() != AsContext(context_)) alcMakeContextCurrent(AsContext(context_));
 }
@@ -242,34 +343,47 @@ void OpenAlDevice::CheckError(Op op) const {
 OpenAlDevice::Voice* OpenAlDevice::Find(VoiceId voice) { return voices_.Find(voice); }
 const OpenAlDevice::Voice* OpenAlDevice::Find(VoiceId voice) const { return voices_.Find(voice); }
 
+bool OpenAlDevice::EnsureSource(Sound& sound) {
+    if (sound.source) return true;
+    alGenSources(1, &sound.source);
+    if (alGetError() == AL_NO_ERROR) return true;
+    sound.source = 0;
+    if (!voiceLimitWarned_) Debug::LogWarning("OpenAL could not create a source; the audio source is silent");
+    voiceLimitWarned_ = true;
+    return false;
+}
+
 AudioDevice::VoiceId OpenAlDevice::CreateVoice() {
+    std::lock_guard lock(mutex_);
     Bind();
     const int slot = voices_.FreeSlot();
     if (slot < 0) return kNoVoice;
     Voice& v = voices_[slot];
-    if (!v.source) {
-        alGenSources(1, &v.source);
-        if (alGetError() != AL_NO_ERROR) {
-            v.source = 0;
-            if (!voiceLimitWarned_) Debug::LogWarning("OpenAL could not create a source; the audio source is silent");
-            voiceLimitWarned_ = true;
-            return kNoVoice;
-        }
+    if (!EnsureSource(v.sounds[0])) return kNoVoice;
+    for (auto& s : v.sounds) {
+        s.clip.reset();
+        s.params = {};
+        s.env = {};
     }
-    v.clip.reset();
-    v.params = {};
+    v.current = 0;
+    v.pausing = false;
     return voices_.Take(slot);
 }
 
 void OpenAlDevice::DestroyVoice(VoiceId voice) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
     if (!v) return;
     Bind();
-    alSourceStop(v->source);
-    alSourcei(v->source, AL_BUFFER, 0);
+    for (auto& s : v->sounds) {
+        if (!s.source) continue;
+        alSourceStop(s.source);
+        alSourcei(s.source, AL_BUFFER, 0);
+        s.clip.reset();
+        s.env = {};
+    }
     CheckError(Op::DestroyVoice);
     v->inUse = false;
-    v->clip.reset();
 }
 
 unsigned OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
@@ -298,13 +412,19 @@ unsigned OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
     return cached.buffer;
 }
 
-void OpenAlDevice::Configure(unsigned source, const AudioClip& clip, const VoiceParams& params) const {
+void OpenAlDevice::ApplyGain(const Sound& sound) const {
+    if (sound.source) alSourcef(sound.source, AL_GAIN, sound.params.volume * sound.env.level);
+}
+
+void OpenAlDevice::Configure(const Sound& sound) const {
+    const unsigned source = sound.source;
+    const VoiceParams& params = sound.params;
     alSourcei(source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
-    alSourcef(source, AL_GAIN, params.volume);
+    ApplyGain(sound);
     alSourcef(source, AL_PITCH, params.pitch);
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.f);
-    if (clip.channels() == 1) {
+    if (sound.clip && sound.clip->channels() == 1) {
         // OpenAL Soft pans only mono buffers, by position: on the unit circle in front of the listener.
         const float pan = params.pan;
         alSource3f(source, AL_POSITION, pan, 0.f, -std::sqrt(std::max(0.f, 1.f - pan * pan)));
@@ -316,100 +436,233 @@ void OpenAlDevice::Configure(unsigned source, const AudioClip& clip, const Voice
     }
 }
 
-void OpenAlDevice::Play(VoiceId voice, const AudioClipPtr& clip, const VoiceParams& params, float time) {
+// Stops a sound at once and lets go of its clip.
+void OpenAlDevice::Finish(Sound& sound, End end) {
+    if (!sound.source) return;
+    if (end == End::Pause) {
+        alSourcePause(sound.source);
+        return;
+    }
+    alSourceStop(sound.source);
+    alSourcei(sound.source, AL_BUFFER, 0);
+    sound.clip.reset();
+    sound.env = {};
+}
+
+void OpenAlDevice::Ramp(Sound& sound, float target, VoiceFade fade, End end) {
+    Envelope& e = sound.env;
+    e.target = target;
+    e.end = end;
+    e.endDue = false;
+    if (!Fades(fade)) {
+        e.level = target;
+        e.wait = 0;
+        e.perFrame = 0.f;
+        ApplyGain(sound);
+        if (target == 0.f && end != End::None) Finish(sound, end);
+        if (end == End::Pause) e.end = End::None;
+        return;
+    }
+    const float rate = static_cast<float>(rate_);
+    e.wait = static_cast<int64_t>(std::llround(std::max(0.f, fade.delay) * rate));
+    e.from = e.level;
+    e.progress = 0.f;
+    e.perFrame = fade.seconds > 0.f ? 1.f / (fade.seconds * rate) : 0.f;
+}
+
+bool OpenAlDevice::AdvanceFades(int64_t frames) {
+    if (frames <= 0) return false;
+    bool moving = false;
+    for (auto& v : voices_.All()) {
+        for (auto& s : v.sounds) {
+            Envelope& e = s.env;
+            if (!s.source || !e.Active()) continue;
+            if (e.endDue) {
+                // The step that reached silence has been mixed: now the source may stop.
+                const End end = e.end;
+                e.endDue = false;
+                e.end = End::None;
+                Finish(s, end);
+                continue;
+            }
+            int64_t left = frames;
+            const int64_t waited = std::min(e.wait, left);
+            e.wait -= waited;
+            left -= waited;
+            if (e.fresh) {
+                e.fresh = false;  // first mixed at its starting gain; ramps from the next step
+                moving = true;
+                continue;
+            }
+            if (left > 0 && e.level != e.target) {
+                e.progress =
+                    e.perFrame <= 0.f ? 1.f : std::min(1.f, e.progress + e.perFrame * static_cast<float>(left));
+                const float shape = 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * e.progress);
+                e.level = e.progress >= 1.f ? e.target : e.from + (e.target - e.from) * shape;
+                ApplyGain(s);
+            }
+            if (e.level == e.target && e.target == 0.f && e.end != End::None) e.endDue = true;
+            moving = moving || e.Active();
+        }
+    }
+    return moving;
+}
+
+void OpenAlDevice::Play(VoiceId voice, const AudioClipPtr& clip, const VoiceParams& params, float time,
+                        VoiceFade fade) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
     if (!v) return;
     Bind();
+    v->pausing = false;
+    const bool fades = Fades(fade);
+    if (fades && SourceState(v->Live().source) == AL_PLAYING && v->Live().env.level + v->Live().env.target > 0.f) {
+        // The old sound hands over: it dies away while the new one rises.
+        if (v->Other().clip) Finish(v->Other(), End::Stop);
+        Ramp(v->Live(), 0.f, fade, End::Stop);
+        v->current = 1 - v->current;
+    }
+    Sound& s = v->Live();
+    if (!EnsureSource(s)) return;
     // Stopping first: playing an already playing source would restart it at 0, and a stop
     // discards any pending offset, so the offset goes in after the buffer.
-    alSourceStop(v->source);
-    v->params = Sanitized(params);
-    v->clip = clip;
+    alSourceStop(s.source);
+    s.params = Sanitized(params);
+    s.clip = clip;
+    s.env = {};
     const unsigned buffer = clip ? BufferFor(clip) : 0;
-    alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(s.source, AL_BUFFER, static_cast<ALint>(buffer));
     if (!buffer) {
+        s.clip.reset();
         CheckError(Op::Play);
         return;
     }
-    Configure(v->source, *clip, v->params);
-    const int frame = StartFrame(*clip, time, v->params.loop);
+    if (fades) {
+        s.env.level = s.env.target = 0.f;
+        Ramp(s, 1.f, fade, End::None);
+    }
+    Configure(s);
+    const int frame = StartFrame(*clip, time, s.params.loop);
     if (frame >= 0) {
-        alSourcei(v->source, AL_SAMPLE_OFFSET, frame);
-        alSourcePlay(v->source);
+        alSourcei(s.source, AL_SAMPLE_OFFSET, frame);
+        alSourcePlay(s.source);
+        s.env.fresh = true;
     }
     CheckError(Op::Play);
 }
 
 void OpenAlDevice::SetParams(VoiceId voice, const VoiceParams& params) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
     if (!v) return;
-    v->params = Sanitized(params);
-    if (!v->clip) return;
+    Sound& s = v->Live();
+    s.params = Sanitized(params);
+    if (!s.clip) return;
     Bind();
-    Configure(v->source, *v->clip, v->params);
+    Configure(s);
     CheckError(Op::Params);
 }
 
-void OpenAlDevice::Pause(VoiceId voice) {
+void OpenAlDevice::Pause(VoiceId voice, VoiceFade fade) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
-    if (!v) return;
+    if (!v || v->pausing) return;
     Bind();
-    if (SourceState(v->source) == AL_PLAYING) alSourcePause(v->source);
+    Sound& s = v->Live();
+    if (SourceState(s.source) == AL_PLAYING) {
+        if (Fades(fade)) v->pausing = true;
+        Ramp(s, 0.f, fade, End::Pause);
+    }
     CheckError(Op::Pause);
 }
 
-void OpenAlDevice::Resume(VoiceId voice) {
+void OpenAlDevice::Resume(VoiceId voice, VoiceFade fade) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
     if (!v) return;
     Bind();
-    if (SourceState(v->source) == AL_PAUSED) alSourcePlay(v->source);  // goes on from the paused offset
+    Sound& s = v->Live();
+    const ALint state = SourceState(s.source);
+    if (v->pausing && state == AL_PLAYING) {
+        // Still dying away: rise again from where the fade got to.
+        v->pausing = false;
+        Ramp(s, 1.f, fade, End::None);
+    } else if (state == AL_PAUSED) {
+        v->pausing = false;
+        s.env = {};
+        if (Fades(fade)) {
+            s.env.level = s.env.target = 0.f;
+            Ramp(s, 1.f, fade, End::None);
+        }
+        ApplyGain(s);
+        alSourcePlay(s.source);  // goes on from the paused offset
+        s.env.fresh = true;
+    }
     CheckError(Op::Resume);
 }
 
-void OpenAlDevice::Stop(VoiceId voice) {
+void OpenAlDevice::Stop(VoiceId voice, VoiceFade fade) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
     if (!v) return;
     Bind();
-    alSourceStop(v->source);
+    v->pausing = false;
+    Sound& s = v->Live();
+    if (Fades(fade) && SourceState(s.source) == AL_PLAYING) {
+        // The voice is stopped now; its sound dies away on the other source.
+        if (v->Other().clip) Finish(v->Other(), End::Stop);
+        Ramp(s, 0.f, fade, End::Stop);
+        v->current = 1 - v->current;
+    } else if (s.source) {
+        alSourceStop(s.source);
+        s.env = {};
+    }
     CheckError(Op::Stop);
 }
 
 VoiceState OpenAlDevice::State(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
     const Voice* v = Find(voice);
     if (!v) return VoiceState::Stopped;
+    if (v->pausing) return VoiceState::Paused;
     Bind();
-    const ALint state = SourceState(v->source);
+    const ALint state = SourceState(v->Live().source);
     CheckError(Op::Query);
     return state == AL_PLAYING ? VoiceState::Playing : state == AL_PAUSED ? VoiceState::Paused : VoiceState::Stopped;
 }
 
 float OpenAlDevice::GetTime(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
     const Voice* v = Find(voice);
-    if (!v || !v->clip) return 0.f;
+    if (!v || !v->Live().clip) return 0.f;
     Bind();
-    const ALint state = SourceState(v->source);
+    const unsigned source = v->Live().source;
+    const ALint state = SourceState(source);
     float seconds = 0.f;
-    if (state == AL_PLAYING || state == AL_PAUSED) alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
+    if (state == AL_PLAYING || state == AL_PAUSED) alGetSourcef(source, AL_SEC_OFFSET, &seconds);
     CheckError(Op::Query);
     return seconds;
 }
 
 void OpenAlDevice::SetTime(VoiceId voice, float time) {
+    std::lock_guard lock(mutex_);
     Voice* v = Find(voice);
-    if (!v || !v->clip) return;
+    if (!v || !v->Live().clip) return;
     Bind();
-    const ALint state = SourceState(v->source);
+    Sound& s = v->Live();
+    const ALint state = SourceState(s.source);
     if (state != AL_PLAYING && state != AL_PAUSED) return;
-    const int frame = StartFrame(*v->clip, time, v->params.loop);
+    const int frame = StartFrame(*s.clip, time, s.params.loop);
     if (frame < 0)
-        alSourceStop(v->source);  // past the end of a one-time clip: it has finished
+        alSourceStop(s.source);  // past the end of a one-time clip: it has finished
     else
-        alSourcei(v->source, AL_SAMPLE_OFFSET, frame);  // a playing source jumps, a paused one resumes there
+        alSourcei(s.source, AL_SAMPLE_OFFSET, frame);  // a playing source jumps, a paused one resumes there
     CheckError(Op::SetTime);
 }
 
 void OpenAlDevice::PlayOneShot(const AudioClipPtr& clip, float volume, float pan) {
     if (!clip) return;
+    std::lock_guard lock(mutex_);
     Bind();
     const unsigned buffer = BufferFor(clip);
     if (!buffer) return;
@@ -423,10 +676,13 @@ void OpenAlDevice::PlayOneShot(const AudioClipPtr& clip, float volume, float pan
     }
     alSourceStop(chosen->source);
     alSourcei(chosen->source, AL_BUFFER, static_cast<ALint>(buffer));
-    VoiceParams params;
-    params.volume = volume;
-    params.pan = pan;
-    Configure(chosen->source, *clip, Sanitized(params));
+    Sound shot;
+    shot.source = chosen->source;
+    shot.clip = clip;
+    shot.params.volume = volume;
+    shot.params.pan = pan;
+    shot.params = Sanitized(shot.params);
+    Configure(shot);
     alSourcePlay(chosen->source);
     chosen->clip = clip;
     chosen->startedAt = ++oneShotCounter_;
@@ -434,6 +690,7 @@ void OpenAlDevice::PlayOneShot(const AudioClipPtr& clip, float volume, float pan
 }
 
 int OpenAlDevice::ActiveOneShots() const {
+    std::lock_guard lock(mutex_);
     Bind();
     int n = 0;
     for (const auto& shot : oneShots_)
@@ -442,6 +699,7 @@ int OpenAlDevice::ActiveOneShots() const {
 }
 
 void OpenAlDevice::SetMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
     Bind();
     alListenerf(AL_GAIN, Clamp(volume, 0.f, 1.f, 1.f));
     CheckError(Op::Master);
@@ -452,8 +710,16 @@ void OpenAlDevice::Release(OneShot& shot) const {
     shot.clip.reset();
 }
 
-void OpenAlDevice::Update(float) {
+void OpenAlDevice::Update(float unscaledDeltaTime) {
+    std::lock_guard lock(mutex_);
     Bind();
+    if (!ownMix_ && std::isfinite(unscaledDeltaTime) && unscaledDeltaTime > 0.f) {
+        // OpenAL mixes on its own: fades move with the elapsed time, a frame at a time.
+        pendingFrames_ += static_cast<double>(unscaledDeltaTime) * rate_;
+        const auto whole = static_cast<int64_t>(pendingFrames_);
+        pendingFrames_ -= static_cast<double>(whole);
+        AdvanceFades(whole);
+    }
     // Finished one-shots let go of their clips, so that clips nobody holds can drop their buffers.
     for (auto& shot : oneShots_)
         if (shot.clip && SourceState(shot.source) == AL_STOPPED) Release(shot);
@@ -465,9 +731,10 @@ void OpenAlDevice::Update(float) {
             ++it;
         }
     }
+    void* watched = outDevice_ ? outDevice_ : device_;
     if (mode_ == Mode::Default && api_->disconnectExt && !disconnected_) {
         ALCint connected = ALC_TRUE;
-        alcGetIntegerv(AsDevice(device_), ALC_CONNECTED, 1, &connected);
+        alcGetIntegerv(AsDevice(watched), ALC_CONNECTED, 1, &connected);
         if (connected == ALC_FALSE) {
             disconnected_ = true;
             Debug::LogWarning("The sound device was disconnected; the game goes on without sound");
@@ -478,6 +745,30 @@ void OpenAlDevice::Update(float) {
 
 bool OpenAlDevice::HasOutput() const { return !disconnected_; }
 
+float OpenAlDevice::TakeLowestLimiterGain() {
+    std::lock_guard lock(mutex_);
+    return limiter_ ? limiter_->TakeLowestGain() : 1.f;
+}
+
+void OpenAlDevice::MixLimited(int16_t* out, int frames) {
+    int done = 0;
+    while (done < frames) {
+        int chunk = std::min(frames - done, kMaxMixFrames);
+        {
+            std::lock_guard lock(mutex_);
+            Bind();
+            bool fading = false;
+            for (const auto& v : voices_.All())
+                for (const auto& s : v.sounds) fading = fading || (s.source && s.env.Active());
+            if (fading) chunk = std::min(chunk, kFadeStepFrames);
+            AdvanceFades(chunk);
+        }
+        api_->render(AsDevice(device_), mixScratch_.data(), chunk);
+        limiter_->Process(mixScratch_.data(), out + static_cast<std::ptrdiff_t>(done) * 2, chunk);
+        done += chunk;
+    }
+}
+
 void OpenAlDevice::RenderSamples(int16_t* out, int frames) {
     if (frames <= 0 || !out) return;
     if (mode_ != Mode::Loopback || !api_->render) {
@@ -486,5 +777,32 @@ void OpenAlDevice::RenderSamples(int16_t* out, int frames) {
         renderWarned_ = true;
         return;
     }
-    api_->render(AsDevice(device_), out, frames);
+    MixLimited(out, frames);
+}
+
+void OpenAlDevice::StreamLoop() {
+    while (!stopStream_) {
+        FeedStream();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    api_->setThreadContext(nullptr);
+}
+
+// Refills the buffers the output has played with fresh mix, and restarts the stream after an
+// underrun.
+void OpenAlDevice::FeedStream() {
+    api_->setThreadContext(AsContext(outContext_));
+    ALint processed = 0;
+    alGetSourcei(streamSource_, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(streamSource_, 1, &buffer);
+        api_->setThreadContext(AsContext(context_));
+        MixLimited(streamScratch_.data(), streamFrames_);
+        api_->setThreadContext(AsContext(outContext_));
+        alBufferData(buffer, AL_FORMAT_STEREO16, streamScratch_.data(), streamFrames_ * 4, rate_);
+        alSourceQueueBuffers(streamSource_, 1, &buffer);
+    }
+    if (SourceState(streamSource_) != AL_PLAYING) alSourcePlay(streamSource_);
+    alGetError();
 }

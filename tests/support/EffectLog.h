@@ -16,11 +16,11 @@ public:
     }
     VoiceId CreateVoice() override { return next_++; }
     void DestroyVoice(VoiceId) override {}
-    void Play(VoiceId, const AudioClipPtr&, const VoiceParams&, float) override {}
+    void Play(VoiceId, const AudioClipPtr&, const VoiceParams&, float, VoiceFade) override {}
     void SetParams(VoiceId, const VoiceParams&) override {}
-    void Pause(VoiceId) override {}
-    void Resume(VoiceId) override {}
-    void Stop(VoiceId) override {}
+    void Pause(VoiceId, VoiceFade) override {}
+    void Resume(VoiceId, VoiceFade) override {}
+    void Stop(VoiceId, VoiceFade) override {}
     VoiceState State(VoiceId) const override { return VoiceState::Stopped; }
     float GetTime(VoiceId) const override { return 0.f; }
     void SetTime(VoiceId, float) override {}

@@ -41,10 +41,11 @@ double Brightness(std::span<const int16_t> x) {
 }
 
 const std::vector<std::string> kExpectedEffects = {
-    "barrel_hit",         "barricate_hit",    "button_press",    "challenge_complete", "challenge_fail",
-    "cone_fall_in_water", "cone_hit",         "container_hit",   "drift_continue",     "drift_release",
-    "key_pressed",        "perfect_drift",    "player_dead",     "player_wheelie",     "powercube_collected",
-    "powercube_hit",      "scoretext_moveup", "theme_increment", "upgrade_bar",        "upgrade_stamp_effect",
+    "barrel_hit",           "barricate_hit", "button_press",     "challenge_complete", "challenge_fail",
+    "cone_fall_in_water",   "cone_hit",      "container_hit",    "drift_continue",     "drift_release",
+    "engine_loop",          "key_pressed",   "perfect_drift",    "player_dead",        "player_wheelie",
+    "powercube_collected",  "powercube_hit", "scoretext_moveup", "theme_increment",    "upgrade_bar",
+    "upgrade_stamp_effect",
 };
 
 }  // namespace
@@ -85,7 +86,7 @@ TEST(SoundBankEffects, EveryClipIsShortCleanAndLevelled) {
         EXPECT_GE(peak, kFullScale * 0.60);           // about -3 dBFS: not quiet ...
         EXPECT_LE(peak, kFullScale * 0.75);           // ... and far from clipping
         EXPECT_GT(probe::Rms(x), kFullScale * 0.02);  // more than a stray blip
-        if (name == "drift_continue") {
+        if (name == "drift_continue" || name == "engine_loop") {
             EXPECT_LE(probe::SeamJump(x), probe::JumpQuantile(x, 0.99));
         } else {
             EXPECT_LE(EdgeMax(x, 8), kFullScale * 0.01) << "clicks at an end";
@@ -185,7 +186,8 @@ TEST(SoundBankPreload, FrameStepsBuildOneLoopPerFrameOnTheGameThread) {
     EXPECT_EQ(bank.LoopsStarted(), 1);
     world.Step(SoundBank::kThemeCount + 3);
     EXPECT_EQ(bank.LoopsStarted(), SoundBank::kThemeCount);
+    const AudioClipPtr built = SoundBank::BuildMusicLoop(3);  // held: the samples live in the clip
     const auto a = Pcm(bank.MusicLoop(3));
-    const auto b = Pcm(SoundBank::BuildMusicLoop(3));
+    const auto b = Pcm(built);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
 }

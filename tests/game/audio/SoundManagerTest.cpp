@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
 #include "game/themes/ThemeManager.h"
@@ -52,6 +53,7 @@ protected:
         auto* sm = go->AddComponent<SoundManager>();
         sm->gameLoopArray = loops;
         sm->clips = effects;
+        sm->musicBeatsPerLoop = beatsPerLoop;
         go->SetActive(true);
         if (SoundManager::instance == sm) Object::DontDestroyOnLoad(go);
         return sm;
@@ -76,6 +78,7 @@ protected:
 
     HeadlessAudioDevice device;
     GameTestWorld w;  // after the device: the world goes first
+    int beatsPerLoop = 0;
     std::vector<AudioClipPtr> loops;
     std::unordered_map<std::string, AudioClipPtr> effects;
     std::vector<Ref<SoundManager>> built;
@@ -133,6 +136,79 @@ TEST_F(Sound, AThemeRiseOnTheBankLoopsKeepsTheBeat) {
     const double beatAfter = LastPlay("music_theme_1").startTime * SoundBank::MusicTimingFor(1).bpm / 60.0;
     EXPECT_NEAR(beatAfter, beatBefore, 0.01);
     EXPECT_GT(beatBefore, 8.0);  // well into the loop, so a restart would show
+}
+
+// The loops are one song: the new one starts at once at the same point, silent, and takes over
+// with a short crossfade on the next beat of the old one.
+TEST_F(Sound, ALoopChangeCrossfadesOnTheNextBeat) {
+    beatsPerLoop = 16;  // 8 s loop: a beat every 0.5 s
+    w.LoadScene(kRunScene);
+    w.StepSeconds(3.2f);
+    const float before = Music().time();
+    SoundManager::PlayMusicSpeedX(1);  // a 4 s loop
+    const PlayRecord change = LastPlay("loop_1");
+    EXPECT_NEAR(change.startTime, before / 2.f, 1e-3f);
+    EXPECT_NEAR(change.fade.delay, 3.5f - before, 1e-3f) << "waits for the beat at 3.5 s";
+    EXPECT_FLOAT_EQ(change.fade.seconds, SoundManager::kMusicCrossfade);
+    EXPECT_EQ(device.FadingOut(), 1) << "the old loop plays on meanwhile";
+    EXPECT_NEAR(Music().time(), before / 2.f, 1e-3f) << "the source's time is the new loop's";
+    w.StepSeconds(3.5f - before + SoundManager::kMusicCrossfade + 0.02f);
+    EXPECT_EQ(device.FadingOut(), 0);
+    EXPECT_FLOAT_EQ(device.Level(change.voice), 1.f);
+}
+
+TEST_F(Sound, TheUpgradeScreensPauseFadesTheMusicOutAndItsResumeFadesItIn) {
+    w.LoadScene(kRunScene);
+    w.StepSeconds(1.f);
+    const AudioDevice::VoiceId music = LastPlay("loop_0").voice;
+    EXPECT_FLOAT_EQ(LastPlay("loop_0").fade.seconds, SoundManager::kMusicFade) << "the first start rises too";
+    SoundManager::pauseMusic();
+    EXPECT_EQ(device.LastTransition(music).kind, VoiceTransition::Kind::Pause);
+    EXPECT_FLOAT_EQ(device.LastTransition(music).fade.seconds, SoundManager::kMusicFade);
+    w.StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(device.Level(music), 0.f);
+    SoundManager::resumeMusic();
+    EXPECT_FLOAT_EQ(LastPlay("loop_0").fade.seconds, SoundManager::kMusicFade);
+    EXPECT_EQ(MusicState(), VoiceState::Playing);
+}
+
+struct Place {
+    const char* name;
+    Vector3 where;
+    float minPan, maxPan;
+};
+void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
+class SoundPlaces : public Sound, public ::testing::WithParamInterface<Place> {};
+
+// Effects are placed where they happen as the main camera sees it; the camera here stands at
+// (0, 2, -10) looking along +z, so +x is to its right.
+TEST_P(SoundPlaces, EffectsArePannedByWhereTheyHappen) {
+    w.LoadScene(kRunScene);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition({0.f, 2.f, -10.f});
+    SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT, GetParam().where);
+    const auto shots = Plays("cone_hit", true);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_GE(shots[0].pan, GetParam().minPan);
+    EXPECT_LE(shots[0].pan, GetParam().maxPan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SoundPlaces,
+    ::testing::Values(Place{"ahead", {0.f, 0.f, 10.f}, -0.01f, 0.01f},
+                      Place{"right", {8.f, 0.f, -2.f}, 0.5f, SoundManager::kPanWidth},
+                      Place{"left", {-8.f, 0.f, -2.f}, -SoundManager::kPanWidth, -0.5f},
+                      Place{
+                          "far_right", {100.f, 0.f, -10.f}, SoundManager::kPanWidth - 1e-3f, SoundManager::kPanWidth}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(Sound, WithoutACameraEffectsPlayInTheMiddle) {
+    w.LoadScene(kRunScene);
+    SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT, Vector3{50.f, 0.f, 0.f});
+    ASSERT_EQ(Plays("cone_hit", true).size(), 1u);
+    EXPECT_FLOAT_EQ(Plays("cone_hit", true)[0].pan, 0.f);
 }
 
 TEST_F(Sound, ThemesPastTheLastLoopGetTheLastOne) {
@@ -350,28 +426,36 @@ TEST_F(Sound, SwitchingMusicOffPausesWhatPlays) {
     EXPECT_EQ(Music().clip->name, "loop_0");
 }
 
-TEST_F(Sound, TheDriftLoopPausesAndGoesOnFromItsPosition) {
+TEST_F(Sound, TheDriftLoopFadesOutOnReleaseAndGoesOnFromItsPosition) {
     w.LoadScene(kRunScene);
     SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);
     const PlayRecord first = LastPlay("drift_continue");
     EXPECT_TRUE(first.loop);
-    EXPECT_FLOAT_EQ(first.volume, SoundManager::kCreationDriftVolume);
+    EXPECT_FLOAT_EQ(first.volume, SoundManager::kCreationDriftVolume * SoundManager::kDriftMix);
     EXPECT_FLOAT_EQ(first.startTime, 0.f);
+    EXPECT_FLOAT_EQ(first.fade.seconds, SoundManager::kDriftFadeIn);  // the first start rises too
     w.StepSeconds(0.5f);
 
     SoundManager::stopDrift();
     EXPECT_EQ(device.State(first.voice), VoiceState::Paused);
+    const VoiceTransition released = device.LastTransition(first.voice);
+    EXPECT_EQ(released.kind, VoiceTransition::Kind::Pause);
+    EXPECT_FLOAT_EQ(released.fade.seconds, SoundManager::kDriftFadeOut);
     w.StepSeconds(1.f);
-    EXPECT_NEAR(Drift().time(), 0.5f, 0.05f);
+    const float heldAt = 0.5f;
+    EXPECT_NEAR(Drift().time(), heldAt, 0.05f);
 
     SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);
     const PlayRecord again = LastPlay("drift_continue");
     EXPECT_EQ(again.voice, first.voice);
-    EXPECT_NEAR(again.startTime, 0.5f, 0.05f);
+    EXPECT_NEAR(again.startTime, heldAt, 0.05f);
+    EXPECT_FLOAT_EQ(again.fade.seconds, SoundManager::kDriftFadeIn);
     EXPECT_EQ(device.State(again.voice), VoiceState::Playing);
+    SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);  // still drifting: no restart
+    EXPECT_EQ(Plays("drift_continue").size(), 2u);
     w.StepSeconds(2.f);  // loops past its end
     EXPECT_TRUE(Drift().isPlaying());
-    EXPECT_NEAR(Drift().time(), 0.5f, 0.06f);
+    EXPECT_NEAR(Drift().time(), heldAt, 0.06f);
     EXPECT_TRUE(Music().isPlaying());
 }
 
@@ -417,14 +501,18 @@ TEST_F(Sound, SwitchesGiveTheConstantVolumesAndCreationKeepsItsOwn) {
         SoundManager::ApplySoundFlag();
         SoundManager::ApplyMusicFlag();
         w.Step();
-        EXPECT_FLOAT_EQ(device.Params(LastPlay("loop_").voice).volume, c.music);
+        EXPECT_FLOAT_EQ(Music().volume, c.music);
+        EXPECT_FLOAT_EQ(device.Params(LastPlay("loop_").voice).volume, c.music * SoundManager::kMusicMix);
         EXPECT_FLOAT_EQ(Live().soundFx->volume, c.effects);
         EXPECT_FLOAT_EQ(Drift().volume, c.drift);
     }
     SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT);
     SoundManager::PlayDrift(SoundManager::SOUND_DRIFT_CONTINUE);
-    EXPECT_FLOAT_EQ(Plays("cone_hit", true).back().volume, ConstantVariables::audioSoundFXVolume_Constant);
-    EXPECT_FLOAT_EQ(LastPlay("drift_continue").volume, ConstantVariables::audioDriftFXVolume_Constant);
+    // What reaches the device is the channel's volume times its share of the mix.
+    EXPECT_FLOAT_EQ(Plays("cone_hit", true).back().volume,
+                    ConstantVariables::audioSoundFXVolume_Constant * SoundManager::kEffectsMix);
+    EXPECT_FLOAT_EQ(LastPlay("drift_continue").volume,
+                    ConstantVariables::audioDriftFXVolume_Constant * SoundManager::kDriftMix);
     EXPECT_FLOAT_EQ(ConstantVariables::audioMusicVolume_Constant, 0.99f);
 }
 
@@ -461,6 +549,7 @@ TEST(SoundHandles, NameTheBankClips) {
         {"SOUND_UPGRADE_STAMP_EFFECT", SoundManager::SOUND_UPGRADE_STAMP_EFFECT},
         {"SOUND_UPGRADE_BAR", SoundManager::SOUND_UPGRADE_BAR},
         {"SOUND_PlayerWheelie", SoundManager::SOUND_PlayerWheelie},
+        {"SOUND_ENGINE", SoundManager::SOUND_ENGINE},
     };
     const SoundBank& bank = SoundBank::Get();
     EXPECT_EQ(SoundBank::Effects().size(), std::size(handles));

@@ -217,4 +217,59 @@ TEST_F(HeadlessAudioTest, SteadyFramesDoNotAllocate) {
     EXPECT_EQ(scope.Count(), 0u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Fades: state changes at once, the sound follows its ramp on the device clock.
+
+TEST_F(HeadlessAudioTest, AFadedStopLetsTheSoundDieAwayWhileTheVoiceIsStoppedAtOnce) {
+    device.Play(voice, Clip("loop", 1.f), Params(true), 0.f, VoiceFade{0.05f, 0.f});
+    EXPECT_FLOAT_EQ(device.Level(voice), 0.f);
+    Step(0.01f, 2);
+    EXPECT_GT(device.Level(voice), 0.f);
+    EXPECT_LT(device.Level(voice), 1.f);
+    Step(0.01f, 4);
+    EXPECT_FLOAT_EQ(device.Level(voice), 1.f);
+
+    device.Stop(voice, VoiceFade{0.08f, 0.f});
+    EXPECT_EQ(device.State(voice), VoiceState::Stopped);
+    EXPECT_FLOAT_EQ(device.GetTime(voice), 0.f);
+    EXPECT_EQ(device.FadingOut(), 1);
+    EXPECT_EQ(device.LastTransition(voice).kind, VoiceTransition::Kind::Stop);
+    Step(0.01f, 7);
+    EXPECT_EQ(device.FadingOut(), 1);
+    Step(0.01f, 2);
+    EXPECT_EQ(device.FadingOut(), 0);
+}
+
+TEST_F(HeadlessAudioTest, APlayOverASoundingVoiceHandsOverAfterTheDelay) {
+    device.Play(voice, Clip("old", 2.f), Params(true), 0.f);
+    Step(0.1f, 5);
+    device.Play(voice, Clip("new", 1.f), Params(true), 0.25f, VoiceFade{0.05f, 0.2f});
+    EXPECT_EQ(device.FadingOut(), 1);  // the old sound goes on until the hand-over
+    EXPECT_EQ(device.History().back().fade.delay, 0.2f);
+    Step(0.01f, 19);
+    EXPECT_FLOAT_EQ(device.Level(voice), 0.f) << "silent until the beat";
+    EXPECT_NEAR(device.GetTime(voice), 0.44f, 1e-3f) << "but already running in step";
+    Step(0.01f, 8);
+    EXPECT_FLOAT_EQ(device.Level(voice), 1.f);
+    EXPECT_EQ(device.FadingOut(), 0);
+}
+
+TEST_F(HeadlessAudioTest, AFadedPauseHoldsThePositionOnceTheSoundHasDiedAway) {
+    device.Play(voice, Clip("loop", 2.f), Params(true), 0.f);
+    Step(0.1f, 3);
+    device.Pause(voice, VoiceFade{0.05f, 0.f});
+    EXPECT_EQ(device.State(voice), VoiceState::Paused);
+    Step(0.01f, 20);
+    EXPECT_NEAR(device.GetTime(voice), 0.35f, 1e-3f);  // ran on through the fade, then held
+    EXPECT_FLOAT_EQ(device.Level(voice), 0.f);
+    device.Resume(voice, VoiceFade{0.04f, 0.f});
+    EXPECT_EQ(device.State(voice), VoiceState::Playing);
+    EXPECT_EQ(device.LastTransition(voice).kind, VoiceTransition::Kind::Resume);
+    Step(0.01f, 2);
+    EXPECT_GT(device.Level(voice), 0.f);
+    EXPECT_LT(device.Level(voice), 1.f);
+    Step(0.01f, 3);
+    EXPECT_FLOAT_EQ(device.Level(voice), 1.f);
+}
+
 }  // namespace

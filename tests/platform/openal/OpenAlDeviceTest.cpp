@@ -71,6 +71,12 @@ protected:
         return out;
     }
 
+    // What was mixed before a change and is still in the limiter's look-ahead.
+    void Drain() {
+        std::vector<int16_t> out(static_cast<std::size_t>(device->OutputLatencyFrames()) * 2);
+        if (!out.empty()) device->RenderSamples(out.data(), device->OutputLatencyFrames());
+    }
+
     static VoiceParams Looping() {
         VoiceParams p;
         p.loop = true;
@@ -99,6 +105,7 @@ TEST_F(LoopbackTest, PauseKeepsTimeAndResumeGoesOnFromThere) {
     const float paused = device->GetTime(voice);
     EXPECT_NEAR(paused, 0.2f, kFrameTolerance);
 
+    Drain();
     const auto whilePaused = Render(0.3f);
     EXPECT_EQ(device->State(voice), VoiceState::Paused);
     EXPECT_FLOAT_EQ(device->GetTime(voice), paused);
@@ -183,6 +190,7 @@ TEST_F(LoopbackTest, OutputSoundsWhilePlayingAndIsSilentAfterStop) {
     device->Stop(voice);
     EXPECT_EQ(device->State(voice), VoiceState::Stopped);
     EXPECT_EQ(device->GetTime(voice), 0.f);
+    Drain();
     EXPECT_LT(Rms(Render(0.1f)), kSilence);
 }
 
@@ -353,6 +361,119 @@ TEST_F(LoopbackTest, TwoDevicesKeepTheirOwnSources) {
     Render(0.1f);
     EXPECT_NEAR(device->GetTime(voice), 0.1f, kFrameTolerance);
     EXPECT_NEAR(other->GetTime(otherVoice), 0.5f, kFrameTolerance) << "the other device has not rendered";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fades and the limiter, heard in the rendered samples.
+
+// The largest step between neighbouring frames of either channel.
+int MaxStep(const std::vector<int16_t>& stereo) {
+    int worst = 0;
+    for (std::size_t i = 2; i < stereo.size(); ++i) worst = std::max(worst, std::abs(stereo[i] - stereo[i - 2]));
+    return worst;
+}
+
+std::vector<int16_t> Joined(std::initializer_list<std::vector<int16_t>> parts) {
+    std::vector<int16_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+enum class Change { Stop, Pause, Start, HandOver };
+const char* Name(Change c) {
+    switch (c) {
+        case Change::Stop:
+            return "Stop";
+        case Change::Pause:
+            return "Pause";
+        case Change::Start:
+            return "Start";
+        case Change::HandOver:
+            return "HandOver";
+    }
+    return "?";
+}
+void PrintTo(Change c, std::ostream* os) { *os << Name(c); }
+class FadeTest : public LoopbackTest, public ::testing::WithParamInterface<Change> {};
+
+// A tone stopped, paused, started mid-wave or handed over to another never steps by more than the
+// tone itself does while it plays; without the fade the same change (but a start) steps by many
+// times that.
+TEST_P(FadeTest, AFadedChangeNeverStepsMoreThanTheToneItself) {
+    auto run = [&](VoiceFade fade) {
+        const AudioClipPtr a = Tone("a", 1.f, 440), b = Tone("b", 1.f, 660);
+        std::vector<int16_t> before;
+        if (GetParam() != Change::Start) {
+            device->Play(voice, a, Looping(), 0.f);
+            before = Render(0.1013f);  // off a zero crossing
+        }
+        switch (GetParam()) {
+            case Change::Stop:
+                device->Stop(voice, fade);
+                break;
+            case Change::Pause:
+                device->Pause(voice, fade);
+                break;
+            case Change::Start:
+                device->Play(voice, a, Looping(), 0.1234f, fade);  // mid-wave
+                break;
+            case Change::HandOver:
+                device->Play(voice, b, Looping(), 0.3f, fade);
+                break;
+        }
+        const auto after = Render(0.2f);
+        device->Stop(voice);
+        Drain();
+        return Joined({before, after});
+    };
+    const auto faded = run(VoiceFade{0.02f, 0.f});
+    const auto cut = run(VoiceFade{});
+    device->Play(voice, Tone("b", 1.f, 660), Looping(), 0.f);
+    const int tone = MaxStep(Render(0.1f));  // the higher tone's own steps bound both
+    EXPECT_LE(MaxStep(faded), tone * 1.05) << "the faded change";
+    // OpenAL itself softens a start from an offset; every other change at once clicks.
+    if (GetParam() != Change::Start) {
+        EXPECT_GT(MaxStep(cut), tone * 2) << "the same change at once clicks";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FadeTest,
+                         ::testing::Values(Change::Stop, Change::Pause, Change::Start, Change::HandOver),
+                         [](const auto& tp) { return std::string(Name(tp.param)); });
+
+TEST_F(LoopbackTest, AHandOverWaitsForItsDelayThenCrossfades) {
+    device->Play(voice, Tone("low", 1.f, 440), Looping(), 0.f);
+    Render(0.1f);
+    device->Play(voice, Tone("high", 1.f, 880), Looping(), 0.5f, VoiceFade{0.03f, 0.1f});
+    EXPECT_NEAR(device->GetTime(voice), 0.5f, kFrameTolerance);
+    const auto waiting = Render(0.09f);
+    EXPECT_NEAR(device->GetTime(voice), 0.59f, kFrameTolerance) << "the new sound runs from the start";
+    Render(0.05f);
+    const auto handedOver = Render(0.1f);
+    // Zero crossings tell the tones apart: 440 Hz during the wait, 880 Hz after.
+    auto crossings = [](const std::vector<int16_t>& x) {
+        int n = 0;
+        for (std::size_t i = 2; i < x.size(); i += 2) n += (x[i - 2] < 0) != (x[i] < 0) ? 1 : 0;
+        return n;
+    };
+    EXPECT_NEAR(crossings(waiting), 2 * 440 * 0.09, 4);
+    EXPECT_NEAR(crossings(handedOver), 2 * 880 * 0.1, 4);
+}
+
+TEST_F(LoopbackTest, ThePilingUpOfLoudSoundsStaysBelowMinusOneDecibel) {
+    VoiceParams loud = Looping();
+    device->Play(voice, Tone("low", 1.f, 110), loud, 0.f);
+    std::vector<int16_t> pcm(kRate);
+    for (int i = 0; i < kRate; ++i) pcm[static_cast<std::size_t>(i)] = i % 200 < 100 ? 32767 : -32767;
+    const auto square = std::make_shared<AudioClip>("square", kRate, 1, std::move(pcm));
+    for (int k = 0; k < 6; ++k) device->PlayOneShot(square, 1.f, k % 2 ? -1.f : 1.f);
+    device->TakeLowestLimiterGain();
+    const auto out = Render(0.5f);
+    int peak = 0;
+    for (int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_LT(peak, static_cast<int>(32768 * std::pow(10.0, -1.0 / 20.0)));
+    EXPECT_GT(peak, 25000) << "limited, not silenced";
+    EXPECT_LT(device->TakeLowestLimiterGain(), 0.5f);
 }
 
 TEST(OpenAlDefaultDevice, NullDriverOpensOrFailsGracefully) {
