@@ -48,6 +48,15 @@ struct HelpRun {
                                                : help->releaseHelp_LeftCorner.get();
     }
     static bool Shown(Transform* t) { return t && t->gameObject()->activeSelf(); }
+    // Where the mark's fingertip is drawn: a player pressing there presses the road under it.
+    static Vector2 Fingertip(Transform* mark) {
+        Canvas::ForceUpdateCanvases();
+        Transform* finger = mark ? mark->FindDeep("Finger") : nullptr;
+        const RectTransform* rt = finger ? RectTransform::Of(finger->gameObject()) : nullptr;
+        if (!rt) return {-1.f, -1.f};
+        const RectF r = rt->screenRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
     static std::string MarkText(Transform* mark) {
         Text* t = mark ? mark->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
         return t ? t->text : std::string();
@@ -77,7 +86,10 @@ TEST(TapHelpRun, ThreeCyclesThenTheHelpIsOverAndRemembered) {
         EXPECT_FALSE(HelpRun::Shown(r.OtherHoldMark())) << "one side only";
         ASSERT_TRUE(r.DriveTo(k, -9.f));
 
-        w.Press();
+        // On the hint's own fingertip: the mark shows the press, it does not take it.
+        const Vector2 tip = HelpRun::Fingertip(r.HoldMark());
+        ASSERT_GT(tip.x, 0.f);
+        w.PressPixels(tip);
         w.Step();
         EXPECT_EQ(TapHelper::holdFlag, 2);
         EXPECT_EQ(car->state, CarState::Drifting);
@@ -138,9 +150,8 @@ TEST(TapHelpRun, EarlyReleaseAlertAndItsContinueButton) {
     w.StepSeconds(1.f);
     EXPECT_EQ(car->transform()->position(), held) << "the car waits for the button";
 
-    // Game fault: the tap on CONTINUE resumes the drift, then the car reads that tap's release as
-    // a new early release in the same frame and the alert comes straight back.
-    GTEST_SKIP() << "the early-release alert's CONTINUE tap counts as another early release";
+    // The tap on CONTINUE is the interface's: the car reads neither its press nor its release
+    // (its release used to count as another early release and bring the alert straight back).
     w.Tap(alert, "CONTINUE");
     EXPECT_FALSE(alert->activeInHierarchy());
     EXPECT_EQ(car->state, CarState::Drifting);
