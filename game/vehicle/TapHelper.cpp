@@ -62,9 +62,22 @@ void TapHelper::OnGamePaused() {
 
 void TapHelper::OnContinueAfterRewarded() { isGameContinueAfterRewarded = true; }
 
-Transform* TapHelper::HoldMark() const { return is_Help_Corner_Right ? holdHelp_RightCorner : holdHelp_LeftCorner; }
+// Each help cycle teaches its own corner, so the fingertip stands on that corner's side. With y up
+// and +x to the right of +z, a turn to the right has a positive vertical cross product.
+bool TapHelper::CornerTurnsRight() {
+    if (const CarController* car = CarController::instance.get()) {
+        const float turn = glm::cross(car->currDirection, car->nextDirection).y;
+        if (turn > 0.5f)
+            is_Help_Corner_Right = true;
+        else if (turn < -0.5f)
+            is_Help_Corner_Right = false;
+    }
+    return is_Help_Corner_Right;
+}
+
+Transform* TapHelper::HoldMark() const { return CornerTurnsRight() ? holdHelp_RightCorner : holdHelp_LeftCorner; }
 Transform* TapHelper::ReleaseMark() const {
-    return is_Help_Corner_Right ? releaseHelp_RightCorner : releaseHelp_LeftCorner;
+    return CornerTurnsRight() ? releaseHelp_RightCorner : releaseHelp_LeftCorner;
 }
 
 void TapHelper::HideHoldMarks() {
