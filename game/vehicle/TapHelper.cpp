@@ -39,7 +39,21 @@ void TapHelper::Start() {
     Show(releaseHelp_LeftCorner, false);
     Show(releaseHelp_RightCorner, false);
     GamePlayScreenButtons::OnGamePaused.Add(this, &TapHelper::OnGamePaused);
+    if (!CornersCanTeach()) {
+        // Nothing can complete the help on this track, and whoever starts here has finished a
+        // stage already: the help counts as done, or its hint, its slow motion and its alert
+        // would stay for the whole run.
+        MainScreen::isHelpShowOnce = true;
+        holdFlag = HoldState::HelpOver;
+        return;
+    }
     StartCoroutine(HelpStart());
+}
+
+bool TapHelper::CornersCanTeach() {
+    // The endless track lays the first-run corner style, the one with "Hold" and "Release"
+    // volumes, on the first stage only.
+    return !(CarController::IsEndlessRun() && UpgradeScore_Manager::stage_Index >= 2);
 }
 
 void TapHelper::OnDestroy() {

@@ -44,6 +44,8 @@ public:
 
     // Few points, no mission won and no score carried: the help slows the game down for them.
     static bool IsNewPlayer();
+    // Whether this run's corners carry the volumes the help needs to run to its end.
+    static bool CornersCanTeach();
     static void ResetStatics();
 
 private:
