@@ -48,11 +48,11 @@ void AttachEarlyReleaseAlert(CarController& car) {
     UiKit::Fill(shade);
     UiKit::Panel("Dim", shade->transform(), Color(0.f, 0.f, 0.05f, 0.45f), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     Image* card =
-        UiKit::Panel("Card", shade->transform(), Color::Bytes(30, 36, 60, 235), {0.5f, 0.5f}, {0, 0}, {900, 640});
+        UiKit::Panel("Card", shade->transform(), Color::Bytes(30, 36, 60, 255), {0.5f, 0.5f}, {0, 0}, {900, 640});
     Transform* c = card->transform();
     UiKit::Label("Title", c, "Too early!", 96, {0.5f, 1.f}, {0, -60}, {860, 130}, TextAnchor::MiddleCenter,
                  Color::Bytes(255, 120, 90));
-    UiKit::Label("Body", c, "Keep your finger down until the car reaches the turn.", 52, {0.5f, 0.5f}, {0, 40},
+    UiKit::Label("Body", c, "Keep your finger down\nuntil the car reaches the turn.", 52, {0.5f, 0.5f}, {0, 40},
                  {820, 200});
     Image* face = UiKit::Panel("ContinueButton", c, Color::Bytes(60, 200, 110), {0.5f, 0.f}, {0, 70}, {520, 150});
     UiKit::Label("ContinueLabel", face->transform(), "CONTINUE", 72, {0.5f, 0.5f}, {0, 0}, {520, 150});
