@@ -185,7 +185,8 @@ TEST(SoundBankPreload, FrameStepsBuildOneLoopPerFrameOnTheGameThread) {
     EXPECT_EQ(bank.LoopsStarted(), 1);
     world.Step(SoundBank::kThemeCount + 3);
     EXPECT_EQ(bank.LoopsStarted(), SoundBank::kThemeCount);
-    const auto a = Pcm(bank.MusicLoop(3));
-    const auto b = Pcm(SoundBank::BuildMusicLoop(3));
+    const AudioClipPtr preloaded = bank.MusicLoop(3), built = SoundBank::BuildMusicLoop(3);
+    const auto a = Pcm(preloaded);
+    const auto b = Pcm(built);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
 }
