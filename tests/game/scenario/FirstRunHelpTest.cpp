@@ -30,8 +30,8 @@ TEST_P(FirstRunHelpAt, HoldingThroughTheFirstCornerFreezesTheCarAtTheCellCentre)
     const Vector3 heading = car->currDirection;
 
     // Press as the help asks, on the approach, and keep holding.
-    ASSERT_TRUE(w.StepUntil([&] { return glm::dot(corner - car->transform()->position(), heading) < 12.f; }, 20000,
-                            dt));
+    ASSERT_TRUE(
+        w.StepUntil([&] { return glm::dot(corner - car->transform()->position(), heading) < 12.f; }, 20000, dt));
     w.Press(0.5f, 0.2f);
     ASSERT_TRUE(w.StepUntil([&] { return car->stopFlag == 1; }, 20000, dt)) << "the help freezes the held car";
     const float along = glm::dot(car->transform()->position() - corner, heading);
