@@ -16,6 +16,10 @@ struct State {
     std::array<bool, Input::kButtons> held{};
     std::array<bool, Input::kButtons> down{};
     std::array<bool, Input::kButtons> up{};
+    // Presses the interface took: the one held, and this frame's down and up.
+    std::array<bool, Input::kButtons> taken{};
+    std::array<bool, Input::kButtons> downTaken{};
+    std::array<bool, Input::kButtons> upTaken{};
     Vector2 pointer{0.f};
     std::array<bool, static_cast<int>(KeyCode::Count)> keyHeld{};
     std::array<bool, static_cast<int>(KeyCode::Count)> keyDown{};
@@ -66,14 +70,21 @@ void Queue(const Input::Event& e) {
 void PressPointer(State& s, int button, Vector2 pos) {
     if (!ValidButton(button)) return;
     s.pointer = pos;
-    if (!s.held[button]) s.down[button] = true;
+    if (!s.held[button]) {
+        s.down[button] = true;
+        s.taken[button] = false;  // a new press belongs to the game until the interface takes it
+    }
     s.held[button] = true;
 }
 
 void ReleasePointer(State& s, int button, Vector2 pos) {
     if (!ValidButton(button)) return;
     s.pointer = pos;
-    if (s.held[button]) s.up[button] = true;
+    if (s.held[button]) {
+        s.up[button] = true;
+        if (s.taken[button]) s.upTaken[button] = true;
+        s.taken[button] = false;
+    }
     s.held[button] = false;
 }
 
@@ -105,9 +116,24 @@ float RawHorizontal(const State& s) {
 
 }  // namespace
 
-bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b] && !S().taken[b]; }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b] && !S().downTaken[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b] && !S().upTaken[b]; }
+bool Input::GetMouseButtonRaw(int b) { return ValidButton(b) && S().held[b]; }
+bool Input::GetMouseButtonDownRaw(int b) { return ValidButton(b) && S().down[b]; }
+bool Input::GetMouseButtonUpRaw(int b) { return ValidButton(b) && S().up[b]; }
+
+void Input::TakePress(int b) {
+    auto& s = S();
+    if (!ValidButton(b) || !s.down[b]) return;
+    s.downTaken[b] = true;
+    if (s.held[b])
+        s.taken[b] = true;
+    else
+        s.upTaken[b] = true;  // pressed and released within this frame
+}
+
+bool Input::IsPressTaken(int b) { return ValidButton(b) && (S().taken[b] || S().upTaken[b]); }
 Vector3 Input::mousePosition() { return Vector3(S().pointer, 0.f); }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
@@ -143,6 +169,8 @@ void Input::BeginFrame(float dt) {
     auto& s = S();
     s.down.fill(false);
     s.up.fill(false);
+    s.downTaken.fill(false);
+    s.upTaken.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     // Ended touches are gone the frame after they were reported.

@@ -41,7 +41,9 @@ enum class KeyCode : int {
 class Input {
 public:
     // ---- what the game reads --------------------------------------------------------------
-    // Button 0 is the primary pointer (left mouse, first touch, or the space bar).
+    // Button 0 is the primary pointer (left mouse, first touch, or the space bar). A press the
+    // interface took (it landed on a widget) is not seen here: not its down, not the button
+    // held, not its release.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
@@ -59,6 +61,17 @@ public:
     // "Horizontal": arrow keys and A/D, smoothed (sensitivity 3, gravity 3, snap on reversal).
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis);
+
+    // ---- what the interface reads ---------------------------------------------------------
+    // The buttons as fed, presses the interface took included.
+    static bool GetMouseButtonRaw(int button);
+    static bool GetMouseButtonDownRaw(int button);
+    static bool GetMouseButtonUpRaw(int button);
+    // The interface takes this frame's press of `button`: from now on the game's reads above see
+    // neither it nor its release. Called by the interface's routing, right after the events apply.
+    static void TakePress(int button);
+    // Whether the interface holds the current press of `button`, or took the one released now.
+    static bool IsPressTaken(int button);
 
     // ---- what the platform, tests and replays feed ----------------------------------------
     static void FeedPointerDown(Vector2 position, int button = 0);

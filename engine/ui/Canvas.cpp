@@ -48,8 +48,6 @@ void Canvas::OnDestroy() {
     UIBehaviour::OnDestroy();
 }
 
-void Canvas::Update() { UiSystem::Get().ProcessEvents(); }
-
 void Canvas::BuildDrawList(std::vector<UiCommand>& out) { UiSystem::Get().Build(&out); }
 
 void Canvas::ForceUpdateCanvases() { UiSystem::Get().Build(nullptr); }

@@ -41,6 +41,4 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // The first canvas to update in a frame routes that frame's pointer events.
-    void Update() override;
 };

@@ -6,9 +6,10 @@
 // object at or above the hit that implements PointerHandler receive: enter and exit as the
 // pointer moves between objects, down, up (to the object that got the down), click (down and up
 // on the same object), and begin-drag, drag and end-drag once a pressed pointer has moved
-// pixelDragThreshold pixels. This happens once per frame during the Update phase: from the
-// Update of the first canvas in update order (so components that update later see this frame's
-// clicks), or after Update if no canvas updated.
+// pixelDragThreshold pixels. This happens once per frame, right after the frame's input is
+// applied and before any component's hook, so every component sees this frame's clicks. A press
+// of the primary pointer that lands on a widget is the interface's: the game's reads of the
+// pointer (Input::GetMouseButton and its down and up) see neither it nor its release.
 #include "engine/core/MathTypes.h"
 
 class GameObject;

@@ -54,6 +54,7 @@ UiSystem& UiSystem::Get() {
 }
 
 UiSystem::UiSystem() {
+    // After the input module (which runs first of all), before every other system and hook.
     order = -50;
     canvases_.reserve(16);
     roots_.reserve(16);
@@ -81,7 +82,9 @@ void UiSystem::OnWorldReset() {
     processedFrame_ = -1;
 }
 
-void UiSystem::AfterUpdate() { ProcessEvents(); }
+// The interface sees the pointer before the game does, whatever the order of objects: a press
+// it takes is gone from the game's view of input before the first hook of the frame.
+void UiSystem::BeginFrame(float) { ProcessEvents(); }
 
 // ---------------------------------------------------------------------------------------------
 // Layout and gathering
@@ -262,9 +265,9 @@ void UiSystem::ProcessEvents() {
         const Vector3 mp = Input::mousePosition();
         inputs_[n++] = {kPrimaryPointer,
                         Vector2(mp.x, mp.y),
-                        Input::GetMouseButtonDown(0),
-                        Input::GetMouseButtonUp(0),
-                        Input::GetMouseButton(0),
+                        Input::GetMouseButtonDownRaw(0),
+                        Input::GetMouseButtonUpRaw(0),
+                        Input::GetMouseButtonRaw(0),
                         false,
                         nullptr,
                         nullptr};
@@ -272,6 +275,13 @@ void UiSystem::ProcessEvents() {
     for (std::size_t i = 0; i < n; ++i) {
         inputs_[i].hit = Raycast(inputs_[i].position);
         inputs_[i].handler = HandlerFor(inputs_[i].hit);
+    }
+    // A press of the primary pointer (a touch's too: the platform feeds the first finger as the
+    // pointer) that lands on a widget is the interface's, down to its release. A press that began
+    // on the game stays the game's wherever it is released, or the car would wait for a release.
+    if (Input::GetMouseButtonDownRaw(0)) {
+        const Vector3 mp = Input::mousePosition();
+        if (Raycast(Vector2(mp.x, mp.y))) Input::TakePress(0);
     }
 
     // Pointers that are gone (a touch lifted last frame, the mouse while fingers are down).

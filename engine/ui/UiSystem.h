@@ -23,13 +23,13 @@ public:
 
     // Lays out every drawn canvas and refreshes the pointer targets; fills `out` when given.
     void Build(std::vector<UiCommand>* out);
-    // This frame's pointer routing (once per frame).
+    // This frame's pointer routing (once per frame, right after input, before any component hook).
     void ProcessEvents();
     bool IsPointerOver(int pointerId);
     bool IsPrimaryPointerOver();
     GameObject* RaycastNow(Vector2 screenPoint);
 
-    void AfterUpdate() override;
+    void BeginFrame(float unscaledDeltaTime) override;
     void OnWorldReset() override;
 
     std::size_t canvasCount() const { return canvases_.size(); }

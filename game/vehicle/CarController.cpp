@@ -311,7 +311,26 @@ bool CarController::RunDrift() {
     TimeScale::Ask(TimeRequest::DriftHold, driftTimeScale);
     UpdateTurnSide();
     if (Input::GetMouseButtonUp(0)) Release();
-    Drift();
+    if (!StopAtReleasePoint()) Drift();
+    return true;
+}
+
+void CarController::StopPlayerMoving() { stopAtReleasePoint = true; }
+
+bool CarController::StopAtReleasePoint() {
+    if (!stopAtReleasePoint) return false;
+    if (TapHelper::holdFlag != HoldState::AtReleasePoint || !isDrifting || state != CarState::Drifting) {
+        stopAtReleasePoint = false;
+        return false;
+    }
+    // The corner's line is known from its "Corner" volume; until the car is in it, slide on.
+    if (!insideCorner) return false;
+    const Vector3 p = trans->position();
+    const float toLine = roadCenter * (currDirection.x + currDirection.z) - glm::dot(p, currDirection);
+    if (currentSpeed * Time::deltaTime < toLine) return false;
+    trans->Translate(currDirection * std::max(toLine, 0.f), Space::World);
+    stopFlag = 1;
+    stopAtReleasePoint = false;
     return true;
 }
 
@@ -348,6 +367,7 @@ void CarController::Release() {
 }
 
 void CarController::CancelTap() {
+    stopAtReleasePoint = false;
     targetBodyRotation = Quat::LookRotation(currDirection, Vec3::up);
     Skidmarks(false);
     TurnSmoke(false);
@@ -361,6 +381,7 @@ void CarController::CancelTap() {
 }
 
 void CarController::CompleteTurn() {
+    stopAtReleasePoint = false;
     SoundManager::PlaySfx(SoundManager::SOUND_DRIFT_RELEASE, transform()->position());
     currDirection = nextDirection;
     if (track) nextDirection = track->GetDirections(2);

@@ -62,7 +62,11 @@ public:
     // Hold help.
     int stopFlag = 0;
     Ref<Transform> gamePlayAlert;
-    Routine StopPlayerMoving(float delay);
+    // Freezes the car at the release point: the drift stops it where its centre reaches the
+    // corner's centre line across the road, so that a release there turns it onto the middle of
+    // the new road whatever the frame rate (a delay after the volume stopped it later at a low one).
+    void StopPlayerMoving();
+    bool stopAtReleasePoint = false;  // the freeze is waiting for the car to reach the line
     // The early-release alert's continue button: the drift goes on without a new press.
     void ContinueDrift();
 
@@ -150,6 +154,7 @@ private:
 
     bool RunStraight();  // false: the frame's step ends here
     bool RunDrift();
+    bool StopAtReleasePoint();  // true: the car reached the line this frame and froze there
     bool CanStartDrift() const;
     void StartDrift();
     void Release();

@@ -271,15 +271,10 @@ void CarController::OnHoldEnter(Collider& /*volume*/) {
 void CarController::OnReleaseEnter(Collider& /*volume*/) {
     if (levelCompleted_Flag || TapHelper::holdFlag != HoldState::Holding || state != CarState::Drifting) return;
     if (TapHelper::IsNewPlayer() && UpgradeScore_Manager::stage_Index <= 1) {
-        StartCoroutine(StopPlayerMoving(0.22f));
+        StopPlayerMoving();
         TimeScale::Ask(TimeRequest::HelpSlowMotion);
     }
     TapHelper::holdFlag = HoldState::AtReleasePoint;
-}
-
-Routine CarController::StopPlayerMoving(float delay) {
-    co_await WaitForSeconds{delay};
-    if (TapHelper::holdFlag == HoldState::AtReleasePoint && isDrifting) stopFlag = 1;
 }
 
 void CarController::ContinueDrift() {

@@ -39,7 +39,21 @@ void TapHelper::Start() {
     Show(releaseHelp_LeftCorner, false);
     Show(releaseHelp_RightCorner, false);
     GamePlayScreenButtons::OnGamePaused.Add(this, &TapHelper::OnGamePaused);
+    if (!CornersCanTeach()) {
+        // Nothing can complete the help on this track, and whoever starts here has finished a
+        // stage already: the help counts as done, or its hint, its slow motion and its alert
+        // would stay for the whole run.
+        MainScreen::isHelpShowOnce = true;
+        holdFlag = HoldState::HelpOver;
+        return;
+    }
     StartCoroutine(HelpStart());
+}
+
+bool TapHelper::CornersCanTeach() {
+    // The endless track lays the first-run corner style, the one with "Hold" and "Release"
+    // volumes, on the first stage only.
+    return !(CarController::IsEndlessRun() && UpgradeScore_Manager::stage_Index >= 2);
 }
 
 void TapHelper::OnDestroy() {
@@ -62,9 +76,22 @@ void TapHelper::OnGamePaused() {
 
 void TapHelper::OnContinueAfterRewarded() { isGameContinueAfterRewarded = true; }
 
-Transform* TapHelper::HoldMark() const { return is_Help_Corner_Right ? holdHelp_RightCorner : holdHelp_LeftCorner; }
+// Each help cycle teaches its own corner, so the fingertip stands on that corner's side. With y up
+// and +x to the right of +z, a turn to the right has a positive vertical cross product.
+bool TapHelper::CornerTurnsRight() {
+    if (const CarController* car = CarController::instance.get()) {
+        const float turn = glm::cross(car->currDirection, car->nextDirection).y;
+        if (turn > 0.5f)
+            is_Help_Corner_Right = true;
+        else if (turn < -0.5f)
+            is_Help_Corner_Right = false;
+    }
+    return is_Help_Corner_Right;
+}
+
+Transform* TapHelper::HoldMark() const { return CornerTurnsRight() ? holdHelp_RightCorner : holdHelp_LeftCorner; }
 Transform* TapHelper::ReleaseMark() const {
-    return is_Help_Corner_Right ? releaseHelp_RightCorner : releaseHelp_LeftCorner;
+    return CornerTurnsRight() ? releaseHelp_RightCorner : releaseHelp_LeftCorner;
 }
 
 void TapHelper::HideHoldMarks() {

@@ -19,6 +19,8 @@ class TapHelper : public Component {
 public:
     static int holdFlag;  // a HoldState value
     static int countHelpShown;
+    // The marks' side: the track writes it for the first corner; while the help runs it follows
+    // the corner the car is heading for (true when that corner turns right).
     static bool is_Help_Corner_Right;
     static Event<> OnHold;
 
@@ -42,12 +44,16 @@ public:
 
     // Few points, no mission won and no score carried: the help slows the game down for them.
     static bool IsNewPlayer();
+    // Whether this run's corners carry the volumes the help needs to run to its end.
+    static bool CornersCanTeach();
     static void ResetStatics();
 
 private:
     Routine HelpStart();
     void WhileWaitingForPress();
     void AtReleasePoint();
+    // The side of the corner the car is heading for, kept in is_Help_Corner_Right.
+    static bool CornerTurnsRight();
     Transform* HoldMark() const;
     Transform* ReleaseMark() const;
     void HideHoldMarks();

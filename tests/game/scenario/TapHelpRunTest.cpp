@@ -36,18 +36,28 @@ struct HelpRun {
     bool DriveTo(std::size_t k, float along) {
         return w.StepUntil([&] { return Along(k) >= along; }, 20000);
     }
-    // The marks on the side the help names for the run (the first corner's side).
-    Transform* HoldMark() const {
-        return TapHelper::is_Help_Corner_Right ? help->holdHelp_RightCorner.get() : help->holdHelp_LeftCorner.get();
+    // Whether the k-th corner turns right (+z to +x is a right turn).
+    bool TurnsRight(std::size_t k) const { return glm::cross(headings[k], exits[k]).y > 0.f; }
+    // The marks on the k-th corner's side.
+    Transform* HoldMark(std::size_t k) const {
+        return TurnsRight(k) ? help->holdHelp_RightCorner.get() : help->holdHelp_LeftCorner.get();
     }
-    Transform* OtherHoldMark() const {
-        return TapHelper::is_Help_Corner_Right ? help->holdHelp_LeftCorner.get() : help->holdHelp_RightCorner.get();
+    Transform* OtherHoldMark(std::size_t k) const {
+        return TurnsRight(k) ? help->holdHelp_LeftCorner.get() : help->holdHelp_RightCorner.get();
     }
-    Transform* ReleaseMark() const {
-        return TapHelper::is_Help_Corner_Right ? help->releaseHelp_RightCorner.get()
-                                               : help->releaseHelp_LeftCorner.get();
+    Transform* ReleaseMark(std::size_t k) const {
+        return TurnsRight(k) ? help->releaseHelp_RightCorner.get() : help->releaseHelp_LeftCorner.get();
     }
     static bool Shown(Transform* t) { return t && t->gameObject()->activeSelf(); }
+    // Where the mark's fingertip is drawn: a player pressing there presses the road under it.
+    static Vector2 Fingertip(Transform* mark) {
+        Canvas::ForceUpdateCanvases();
+        Transform* finger = mark ? mark->FindDeep("Finger") : nullptr;
+        const RectTransform* rt = finger ? RectTransform::Of(finger->gameObject()) : nullptr;
+        if (!rt) return {-1.f, -1.f};
+        const RectF r = rt->screenRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
     static std::string MarkText(Transform* mark) {
         Text* t = mark ? mark->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
         return t ? t->text : std::string();
@@ -63,7 +73,7 @@ TEST(TapHelpRun, ThreeCyclesThenTheHelpIsOverAndRemembered) {
     ShippedRun& w = r.w;
     CarController* car = r.car;
     EXPECT_EQ(TapHelper::holdFlag, 0);
-    EXPECT_FALSE(HelpRun::Shown(r.HoldMark()));
+    EXPECT_FALSE(HelpRun::Shown(r.HoldMark(0)));
     w.StepSeconds(0.2f);
     EXPECT_EQ(TapHelper::holdFlag, 1) << "0.15 s after the start";
     w.StepSeconds(0.3f);
@@ -72,17 +82,22 @@ TEST(TapHelpRun, ThreeCyclesThenTheHelpIsOverAndRemembered) {
     for (std::size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         ASSERT_EQ(TapHelper::holdFlag, 1);
-        ASSERT_TRUE(w.StepUntil([&] { return HelpRun::Shown(r.HoldMark()); }, 200));
-        EXPECT_EQ(HelpRun::MarkText(r.HoldMark()), TapHelper::kHoldText);
-        EXPECT_FALSE(HelpRun::Shown(r.OtherHoldMark())) << "one side only";
+        ASSERT_TRUE(w.StepUntil([&] { return HelpRun::Shown(r.HoldMark(k)); }, 200));
+        EXPECT_EQ(HelpRun::MarkText(r.HoldMark(k)), TapHelper::kHoldText);
+        EXPECT_FALSE(HelpRun::Shown(r.OtherHoldMark(k))) << "one side only";
         ASSERT_TRUE(r.DriveTo(k, -9.f));
 
-        w.Press();
+        // The fingertip stands on the side the corner turns to; a press on it presses the road
+        // under it (the mark shows the press, it does not take it).
+        const Vector2 tip = HelpRun::Fingertip(r.HoldMark(k));
+        ASSERT_GT(tip.x, 0.f);
+        EXPECT_EQ(tip.x > Screen::width * 0.5f, r.TurnsRight(k)) << "the fingertip on the corner's side";
+        w.PressPixels(tip);
         w.Step();
         EXPECT_EQ(TapHelper::holdFlag, 2);
         EXPECT_EQ(car->state, CarState::Drifting);
         w.StepSeconds(0.1f);
-        EXPECT_EQ(HelpRun::MarkText(r.HoldMark()), TapHelper::kKeepText);
+        EXPECT_EQ(HelpRun::MarkText(r.HoldMark(k)), TapHelper::kKeepText);
 
         ASSERT_TRUE(w.StepUntil([&] { return TapHelper::holdFlag == -1; }, 2000)) << "the release point";
         ASSERT_TRUE(w.StepUntil([&] { return car->stopFlag == 1; }, 200)) << "the car freezes";
@@ -90,14 +105,16 @@ TEST(TapHelpRun, ThreeCyclesThenTheHelpIsOverAndRemembered) {
         const Vector3 frozen = car->transform()->position();
         w.StepSeconds(0.5f);
         EXPECT_EQ(car->transform()->position(), frozen);
-        EXPECT_EQ(HelpRun::MarkText(r.ReleaseMark()), TapHelper::kReleaseText);
-        EXPECT_FALSE(HelpRun::Shown(r.HoldMark()));
+        ASSERT_TRUE(w.StepUntil([&] { return HelpRun::Shown(r.ReleaseMark(k)); }, 30)) << "it blinks";
+        EXPECT_EQ(HelpRun::MarkText(r.ReleaseMark(k)), TapHelper::kReleaseText);
+        EXPECT_EQ(HelpRun::Fingertip(r.ReleaseMark(k)).x > Screen::width * 0.5f, r.TurnsRight(k));
+        EXPECT_FALSE(HelpRun::Shown(r.HoldMark(k)));
 
         w.Release();
         w.Step();
         EXPECT_EQ(car->stopFlag, 0);
         EXPECT_EQ(car->currDirection, r.exits[k]) << "the release turns";
-        EXPECT_FALSE(HelpRun::Shown(r.ReleaseMark()));
+        EXPECT_FALSE(HelpRun::Shown(r.ReleaseMark(k)));
         if (k < 2) {
             EXPECT_EQ(TapHelper::holdFlag, 1);
             EXPECT_EQ(TapHelper::countHelpShown, static_cast<int>(k) + 1);
@@ -138,9 +155,8 @@ TEST(TapHelpRun, EarlyReleaseAlertAndItsContinueButton) {
     w.StepSeconds(1.f);
     EXPECT_EQ(car->transform()->position(), held) << "the car waits for the button";
 
-    // Game fault: the tap on CONTINUE resumes the drift, then the car reads that tap's release as
-    // a new early release in the same frame and the alert comes straight back.
-    GTEST_SKIP() << "the early-release alert's CONTINUE tap counts as another early release";
+    // The tap on CONTINUE is the interface's: the car reads neither its press nor its release
+    // (its release used to count as another early release and bring the alert straight back).
     w.Tap(alert, "CONTINUE");
     EXPECT_FALSE(alert->activeInHierarchy());
     EXPECT_EQ(car->state, CarState::Drifting);

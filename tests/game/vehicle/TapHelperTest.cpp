@@ -28,8 +28,14 @@ TEST(TapHelp, MarksStayHiddenWhenPausedOnLaterStagesAndAfterAContinue) {
         o.withHelp = true;
         w.Build(o);
         w.StepSeconds(0.6f);
-        EXPECT_EQ(TapHelper::holdFlag, HoldState::WaitForPress) << "the help runs in every scene";
-        EXPECT_FLOAT_EQ(Time::timeScale, way == Way::Continue ? 1.f : 0.1f) << "a continue is not slowed";
+        if (way == Way::LaterStage) {
+            // No corner of a later stage can teach the help: it is over from the start.
+            EXPECT_EQ(TapHelper::holdFlag, HoldState::HelpOver);
+            EXPECT_FLOAT_EQ(Time::timeScale, 1.f);
+        } else {
+            EXPECT_EQ(TapHelper::holdFlag, HoldState::WaitForPress) << "the help runs in every scene";
+            EXPECT_FLOAT_EQ(Time::timeScale, way == Way::Continue ? 1.f : 0.1f) << "a continue is not slowed";
+        }
         if (way == Way::Pause) {
             ASSERT_TRUE(w.StepUntil([&] { return VehicleScene::Shown(w.holdMark[1]); }, 100));
             GamePlayScreenButtons::OnGamePaused.Invoke();
