@@ -33,6 +33,7 @@ int CarController::totalTurns = 0;
 bool CarController::turnsFillBar = false;
 bool CarController::isContinue = false;
 bool CarController::watchVideo_Only_One_Time = false;
+bool CarController::continueOffered = false;
 Event<> CarController::OnContinueAfterRewarded;
 
 namespace {
@@ -61,6 +62,8 @@ void CarController::Awake() {
     } else {
         totalTurns = 0;
     }
+    // A new run (not a continue, not the next stage) may be offered the continue again.
+    if (!isContinue && !levelCompleted_Flag) continueOffered = false;
 
     instance = this;
     TapHelper::OnHold.Add(this, &CarController::OnHold);
@@ -459,6 +462,7 @@ void CarController::ResetStatics() {
     turnsFillBar = false;
     isContinue = false;
     watchVideo_Only_One_Time = false;
+    continueOffered = false;
     OnContinueAfterRewarded.Clear();
     Monitor::direction = 0;
 }
