@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/audio/SoundBank.h"
+#include "content/scenes/ServiceObjects.h"
 #include "content/ui/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -11,7 +12,14 @@
 #include "engine/ui/Button.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
+#include "game/services/MoreApps_Invoke.h"
+#include "game/services/RateUs_Invoke.h"
+#include "game/services/RemoveAds.h"
+#include "game/services/RestoreInApp.h"
+#include "game/services/ShowLeaderBoard.h"
+#include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
+#include "game/ui/GameOverUi.h"
 #include "game/ui/MainScreen.h"
 
 namespace {
@@ -20,9 +28,48 @@ void StartEndlessRun() {
     MainScreen::IsStartFromMainScreen = true;
     SceneManager::LoadScene(ConstantVariables::EndlessScene_Name);
 }
+
+// Back from an endless game over (the overlay carries its panel here): an ad between runs.
+class AdBetweenRuns : public Component {
+public:
+    void Start() override {
+        const GameOverUi* over = GameOverUi::instance.get();
+        if (over && over->alert && over->alert->activeSelf()) VessaBridge::LaunchAdInterstitial();
+    }
+};
+
+// A small labelled button on the main screen; `component` gives it its behaviour.
+template <class C>
+C* ServiceButton(const std::string& name, Transform* root, const std::string& label, Vector2 position, Vector2 size,
+                 Color plate) {
+    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.f}, position, size, plate, {}, 46);
+    return b->gameObject()->AddComponent<C>();
+}
+
+// Buy ad removal, restore purchases.
+void BuildStoreButtons(Transform* root) {
+    ServiceButton<RemoveAds>("RemoveAdsButton", root, "REMOVE ADS", {-240, 330}, {440, 130}, UiKit::kGold);
+    ServiceButton<RestoreInApp>("RestoreButton", root, "RESTORE", {240, 330}, {440, 130}, UiKit::kMuted);
+}
+
+void BuildLeaderboardButton(Transform* root) {
+    ServiceButton<ShowLeaderBoard>("LeaderboardButton", root, "LEADERBOARD", {-350, 170}, {320, 120}, UiKit::kCalm);
+}
+
+// Rate the game, the maker's other games: both open the browser.
+void BuildLinkButtons(Transform* root) {
+    ServiceButton<RateUs_Invoke>("RateUsButton", root, "RATE US", {0, 170}, {320, 120}, UiKit::kCalm)->rateus_url =
+        ServiceSettings::kRateUsUrl;
+    ServiceButton<MoreApps_Invoke>("MoreGamesButton", root, "MORE GAMES", {350, 170}, {320, 120}, UiKit::kCalm)
+        ->moreApps_url = ServiceSettings::kMoreAppsUrl;
+}
 }  // namespace
 
 void BuildMainMenuScene() {
+    // The services first: the buttons below find them when they start.
+    BuildAdManager();
+    BuildPurchaseManager();
+    BuildLeaderboardManager();
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<UpgradeScore_Manager>();
@@ -54,4 +101,9 @@ void BuildMainMenuScene() {
         if (clickRef) clickRef->PlayOneShot(SoundBank::Get().Clip("button_press"));
         StartEndlessRun();
     });
+
+    BuildStoreButtons(root);
+    BuildLeaderboardButton(root);
+    BuildLinkButtons(root);
+    canvas->gameObject()->AddComponent<AdBetweenRuns>();
 }
