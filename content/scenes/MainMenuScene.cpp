@@ -13,6 +13,7 @@
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
 #include "game/services/MoreApps_Invoke.h"
+#include "game/services/PurchaseManager.h"
 #include "game/services/RateUs_Invoke.h"
 #include "game/services/RemoveAds.h"
 #include "game/services/RestoreInApp.h"
@@ -48,7 +49,9 @@ C* ServiceButton(const std::string& name, Transform* root, const std::string& la
 
 // Buy ad removal, restore purchases.
 void BuildStoreButtons(Transform* root) {
-    ServiceButton<RemoveAds>("RemoveAdsButton", root, "REMOVE ADS", {-240, 330}, {440, 130}, UiKit::kGold);
+    auto* removeAds =
+        ServiceButton<RemoveAds>("RemoveAdsButton", root, "REMOVE ADS", {-240, 330}, {440, 130}, UiKit::kGold);
+    if (PurchaseManager* pm = PurchaseManager::instance.get()) pm->removeAds = removeAds->gameObject();
     ServiceButton<RestoreInApp>("RestoreButton", root, "RESTORE", {240, 330}, {440, 130}, UiKit::kMuted);
 }
 
