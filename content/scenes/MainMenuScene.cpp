@@ -42,8 +42,8 @@ public:
 // A small labelled button on the main screen; `component` gives it its behaviour.
 template <class C>
 C* ServiceButton(const std::string& name, Transform* root, const std::string& label, Vector2 position, Vector2 size,
-                 Color plate) {
-    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.f}, position, size, plate, {}, 46);
+                 Color plate, int fontSize = 46) {
+    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.f}, position, size, plate, {}, fontSize);
     return b->gameObject()->AddComponent<C>();
 }
 
@@ -56,14 +56,14 @@ void BuildStoreButtons(Transform* root) {
 }
 
 void BuildLeaderboardButton(Transform* root) {
-    ServiceButton<ShowLeaderBoard>("LeaderboardButton", root, "LEADERBOARD", {-350, 170}, {320, 120}, UiKit::kCalm);
+    ServiceButton<ShowLeaderBoard>("LeaderboardButton", root, "LEADERBOARD", {-355, 170}, {330, 120}, UiKit::kCalm, 38);
 }
 
 // Rate the game, the maker's other games: both open the browser.
 void BuildLinkButtons(Transform* root) {
-    ServiceButton<RateUs_Invoke>("RateUsButton", root, "RATE US", {0, 170}, {320, 120}, UiKit::kCalm)->rateus_url =
+    ServiceButton<RateUs_Invoke>("RateUsButton", root, "RATE US", {0, 170}, {330, 120}, UiKit::kCalm, 38)->rateus_url =
         ServiceSettings::kRateUsUrl;
-    ServiceButton<MoreApps_Invoke>("MoreGamesButton", root, "MORE GAMES", {350, 170}, {320, 120}, UiKit::kCalm)
+    ServiceButton<MoreApps_Invoke>("MoreGamesButton", root, "MORE GAMES", {355, 170}, {330, 120}, UiKit::kCalm, 38)
         ->moreApps_url = ServiceSettings::kMoreAppsUrl;
 }
 }  // namespace
