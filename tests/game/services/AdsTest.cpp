@@ -173,3 +173,22 @@ TEST(RewardedContinue, NoThanksEndsTheRunAndNoVideoReadyMeansNoOffer) {
         EXPECT_FALSE(offered) << "an offer that cannot be kept is not made";
     }
 }
+
+TEST(HouseAds, AnEmptyAdStockIsSilentAndRetriedAtEachRefresh) {
+    ServiceWorld w;
+    HouseAdService::Settings empty;
+    empty.failLoads = true;
+    w.ads = std::make_unique<HouseAdService>(empty);
+    AdService::Install(w.ads.get());
+    KnownPlayer();
+    w.Load("MainScreen");
+    w.Seconds(11.5f);
+    EXPECT_GE(Debug::Count("*********OnRewardedVideoAdFailedToLoad"), 2u) << "tried again at the refresh";
+    ClosedCount closed;
+    VessaBridge::LaunchAdInterstitial();
+    EXPECT_FALSE(w.ads->InterstitialOnScreen());
+    EXPECT_EQ(closed.calls, 1) << "no ad: the caller goes on at once";
+    w.Tap("PlayButton");
+    ASSERT_TRUE(w.Until(OnMainScreen, 1200)) << "no video to offer: the run just ends";
+    EXPECT_EQ(w.ads->counts().clipsShown, 0);
+}

@@ -224,3 +224,30 @@ TEST(Purchases, AnUnknownPurchasedProductStaysPendingAndIsHandedOverAgain) {
         << "handed over again at the next start";
     EXPECT_EQ(Receipts::All()[0].state, Receipt::State::Pending);
 }
+
+// The manager's own settings: it hides the remove-ads button by the flag the hub writes, and a
+// store cleared at its start (a switch no shipped scene sets) still keeps every purchase.
+TEST(Purchases, TheManagerReadsTheHubsFlagAndClearingPreferencesKeepsReceipts) {
+    ServiceWorld w;
+    Receipts::Add({0, ServiceSettings::kRemoveAdsProduct, "", false, Receipt::State::Complete, "then"});
+    PlayerPrefs::SetInt("isAdsRemoved", 1);
+    PlayerPrefs::SetInt("EndlessHighestScore", 9);
+    w.Load("Showcase");
+    GameObject* button = GameObject::Create("RemoveAdsButton");
+    GameObject* go = GameObject::Create("Store");
+    go->SetActive(false);
+    auto* pm = go->AddComponent<PurchaseManager>();
+    pm->removeAds = button;
+    go->SetActive(true);
+    w.Frames(2);
+    EXPECT_FALSE(button->activeSelf()) << "hidden by \"isAdsRemoved\"";
+
+    PurchaseManager::ResetStatics();
+    GameObject* again = GameObject::Create("Store2");
+    again->SetActive(false);
+    again->AddComponent<PurchaseManager>()->deletePrefs = true;
+    again->SetActive(true);
+    w.Frames(2);
+    EXPECT_FALSE(PlayerPrefs::HasKey("EndlessHighestScore")) << "the switch clears the preferences";
+    EXPECT_EQ(Receipts::All().size(), 1u) << "but never a purchase";
+}
