@@ -144,6 +144,8 @@ BannerHandle HouseAdService::CreateBanner(BannerAnchor anchor) {
                    TextAnchor::MiddleCenter, Color::Bytes(22, 28, 52));
     Text* message = overlay::Label("BannerMessage", strip->transform(), kBannerMessages[bannerMessage_], 44,
                                    {0.f, 0.5f}, {140.f, 0.f}, {width - 170.f, 110.f}, TextAnchor::MiddleLeft);
+    // Room for the longest message, so turning messages during a run never allocates.
+    message->text.reserve(64);
     Banner b;
     b.anchor = anchor;
     b.root = canvas->gameObject();
@@ -396,8 +398,11 @@ void HouseAdService::PlayClip(float dt) {
         ++counts_.clipsWatched;
         OnRewarded.Invoke("continue", 1.0);
     } else if (!c.finished && c.countdown) {
-        const int left = static_cast<int>(std::ceil(settings_.clipSeconds - c.elapsed - 1e-4f));
-        c.countdown->text = "Reward in " + std::to_string(std::max(left, 1)) + " s";
+        const int left = std::max(1, static_cast<int>(std::ceil(settings_.clipSeconds - c.elapsed - 1e-4f)));
+        if (left != c.shownLeft) {
+            c.shownLeft = left;
+            c.countdown->text = "Reward in " + std::to_string(left) + " s";
+        }
     }
 }
 

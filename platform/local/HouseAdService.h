@@ -98,6 +98,7 @@ private:
         float skidClock = 0.f;
         int nextSkid = 0;
         int corners = 0;
+        int shownLeft = -1;  // the seconds the countdown shows
         bool finished = false;
     };
 
