@@ -21,6 +21,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     app.add_option("--record", out.record, "Write every input of the run to FILE (a text file, one event a line)")
         ->type_name("FILE");
     app.add_option("--replay", out.replay, "Play the run recorded in FILE again, exactly")->type_name("FILE");
+    app.add_option("--connection-probe", out.connectionProbe,
+                   "Web address (http or https) the store asks to see whether the network is there; "
+                   "without it the game is offline")
+        ->type_name("URL");
     std::string noise;
     auto* autoplay = app.add_option("--autoplay", noise,
                                     "A bot plays (attract mode; headless a soak). --autoplay=NOISE_MS adds a Gaussian "
@@ -75,6 +79,16 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         out.height = std::stoi(m[2]);
         if (out.width < 64 || out.height < 64 || out.width > 16384 || out.height > 16384) {
             std::fprintf(stderr, "cornerline: --size must be between 64x64 and 16384x16384\n");
+            return 2;
+        }
+    }
+    if (!out.connectionProbe.empty()) {
+        static const std::regex kWeb(R"(^[Hh][Tt][Tt][Pp][Ss]?://[^\s/?#@]+([/?#][^\s]*)?$)");
+        if (!std::regex_match(out.connectionProbe, kWeb)) {
+            std::fprintf(stderr,
+                         "cornerline: --connection-probe wants an http:// or https:// address without spaces "
+                         "(got '%s')\n",
+                         out.connectionProbe.c_str());
             return 2;
         }
     }

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string replay;  // feed the inputs of this file back
     bool autoplay = false;
     float autoplayNoiseMs = 0.f;  // standard deviation of the bot's timing error
+    std::string connectionProbe;  // the web address the store's connection check asks; empty: offline
 };
 
 // Parses the command line. Returns an exit code when the program should stop (0 after --help,

@@ -81,8 +81,31 @@ void AutoPilot::Think() {
         }
         return;
     }
+    if (PassServiceScreen()) return;
     if (PressGoOnButton()) return;
     if (car) Drive(*car);
+}
+
+// The services' screens, passed as a person passes them: an ad is closed (a rewarded clip only
+// once it has run out), a purchase dialog and the continue offer are turned down, the leaderboard
+// is closed. True while one of them holds the screen.
+bool AutoPilot::PassServiceScreen() {
+    static const char* const kDismiss[] = {"AdCloseButton", "ClipDoneButton", "StoreCancelButton", "BoardCloseButton",
+                                           "NOTHANKSButton"};
+    bool clipPlaying = false;
+    for (Button* b : FindObjectsOfType<Button>(false)) {
+        if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+        GameObject* go = b->gameObject();
+        clipPlaying = clipPlaying || go->name == "ClipCloseButton";
+        const bool dismiss =
+            std::any_of(std::begin(kDismiss), std::end(kDismiss), [&](const char* n) { return go->name == n; });
+        const RectTransform* rt = RectTransform::Of(go);
+        if (!dismiss || !rt || rt->screenRect().width <= 0.f) continue;
+        const Vector2 c = Centre(rt->screenRect());
+        GameObject* hit = UiSystem::Get().RaycastNow(c);
+        if (hit && (hit == go || hit->transform()->IsChildOf(go->transform()))) return PressAfterALook(go, c);
+    }
+    return clipPlaying;
 }
 
 bool AutoPilot::PressGoOnButton() {
@@ -101,6 +124,11 @@ bool AutoPilot::PressGoOnButton() {
         at = c;
         break;
     }
+    return PressAfterALook(found, at);
+}
+
+// Presses `found` at `at` once a person would have read it; false (and forgets) when there is none.
+bool AutoPilot::PressAfterALook(GameObject* found, Vector2 at) {
     if (!found) {
         seen_.reset();
         seenFrames_ = 0;

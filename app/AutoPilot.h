@@ -23,6 +23,8 @@ private:
     void Drive(CarController& car);
     void KeepHolding(CarController& car);
     bool PressGoOnButton();
+    bool PassServiceScreen();
+    bool PressAfterALook(GameObject* found, Vector2 at);
     float Error();  // seconds
     void Down(Vector2 at);
     void Up();

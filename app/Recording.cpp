@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <istream>
 #include <optional>
@@ -15,8 +16,8 @@ constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kKeyNam
     "None", "Space", "Escape", "Return", "Backspace", "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
     "A",    "D",     "P",      "R",      "S",         "W",         "F1",         "F12"};
 constexpr std::array<std::string_view, 5> kPhaseNames = {"began", "moved", "stationary", "ended", "canceled"};
-constexpr std::array<std::string_view, 9> kKindNames = {"down", "up",    "move",  "key", "touch",
-                                                        "tilt", "focus", "pause", "axis"};
+constexpr std::array<std::string_view, 10> kKindNames = {"down", "up",    "move",  "key",  "touch",
+                                                         "tilt", "focus", "pause", "axis", "probe"};
 
 // %.9g gives every float back bit for bit.
 std::string Num(float f) {
@@ -204,7 +205,27 @@ void ReadEvent(LineReader& r, RecordedEvent& e) {
         case Kind::Axis:
             e.v.x = r.Float("axis value");
             break;
+        case Kind::Probe:
+            e.a = r.Flag("connection (1 online, 0 offline)");
+            break;
     }
+    r.End();
+}
+
+void ReadReceipt(LineReader& r, Receipt& out) {
+    if (auto t = r.Word("product")) out.productId = *t;
+    if (auto t = r.Word("transaction")) out.transactionId = *t;
+    out.consumable = r.Flag("consumable (1 or 0)");
+    out.state = r.Flag("state (1 complete, 0 pending)") ? Receipt::State::Complete : Receipt::State::Pending;
+    if (auto t = r.Word("purchase time")) out.purchased = *t;
+    r.End();
+}
+
+void ReadScore(LineReader& r, ScoreEntry& out) {
+    if (auto t = r.Word("board")) out.board = *t;
+    if (auto t = r.Word("player")) out.player = *t;
+    out.score = r.Int("score", INT64_MIN, INT64_MAX);
+    if (auto t = r.Word("date")) out.date = *t;
     r.End();
 }
 
@@ -293,9 +314,9 @@ RecordedEvent FromInput(const Input::Event& e, int64_t frame) {
 
 std::string HeaderText(const Recording& r) {
     std::string s = "cornerline-input " + std::to_string(r.version) + "\n";
-    s += "# Lines: FRAME KIND VALUES, fed before that frame (counted from 0). Positions are pixels from the\n"
-         "# bottom-left. Kinds: down/up BUTTON X Y, move X Y, key NAME 1|0, touch FINGER PHASE X Y,\n"
-         "# tilt X Y Z (g), focus 1|0, pause 1|0, axis VALUE (\"Horizontal\" after the frame; checked, not fed).\n";
+    s += "# Lines: FRAME KIND VALUES, fed before that frame (counted from 0). Positions: pixels from the bottom-left.\n"
+         "# Kinds: down/up BUTTON X Y, move X Y, key NAME 1|0, touch FINGER PHASE X Y, tilt X Y Z (g), focus 1|0,\n"
+         "# pause 1|0, probe 1|0 (the connection check's answer), axis VALUE (\"Horizontal\" after it; checked).\n";
     s += "seed " + std::to_string(r.seed) + "\n";
     s += "step " + StepText(r.step) + "\n";
     s += "game " + Quote(r.gameVersion) + "\n";
@@ -314,6 +335,12 @@ std::string HeaderText(const Recording& r) {
                 break;
         }
     }
+    for (const Receipt& p : r.receipts)
+        s += "receipt " + Quote(p.productId) + " " + Quote(p.transactionId) + (p.consumable ? " 1" : " 0") +
+             (p.state == Receipt::State::Complete ? " 1 " : " 0 ") + Quote(p.purchased) + "\n";
+    for (const ScoreEntry& e : r.scores)
+        s += "score " + Quote(e.board) + " " + Quote(e.player) + " " + std::to_string(e.score) + " " + Quote(e.date) +
+             "\n";
     return s + "begin\n";
 }
 
@@ -343,6 +370,7 @@ std::string EventLine(const RecordedEvent& e) {
             break;
         case Kind::Focus:
         case Kind::Pause:
+        case Kind::Probe:
             s += e.a ? " 1" : " 0";
             break;
         case Kind::Axis:
@@ -432,6 +460,14 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             StoredValue v;
             ReadStored(r, v);
             out.store.push_back(std::move(v));
+        } else if (*word == "receipt") {
+            Receipt p;
+            ReadReceipt(r, p);
+            out.receipts.push_back(std::move(p));
+        } else if (*word == "score") {
+            ScoreEntry e;
+            ReadScore(r, e);
+            out.scores.push_back(std::move(e));
         } else if (*word == "begin") {
             if (!seed || !step || out.width == 0)
                 r.error = "the header needs 'seed', 'step' and 'screen' before 'begin'";

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/prefs/LocalTables.h"
 
-inline constexpr int kRecordingVersion = 1;
+// 2: the answers of the connection check, the receipts and scores the run started from, and a
+// crash that may offer the continue after a rewarded video.
+inline constexpr int kRecordingVersion = 2;
 
 struct RecordedEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis };
+    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };
     int64_t frame = 0;  // fed before this frame (0-based)
     Kind kind = Kind::PointerDown;
-    int a = 0;       // button, key, finger; the flag of focus and pause
+    int a = 0;       // button, key, finger; the flag of focus and pause; 1 online for a probe
     int b = 0;       // key down flag, touch phase
     Vector3 v{0.f};  // position, tilt, axis value in x
     int line = 0;    // where it was read from
@@ -39,6 +42,8 @@ struct Recording {
     int width = 0, height = 0;
     std::string scene;  // empty: the game's first scene
     std::vector<StoredValue> store;
+    std::vector<Receipt> receipts;      // the purchases kept beside the store
+    std::vector<ScoreEntry> scores;     // the local leaderboard
     std::vector<RecordedEvent> events;  // in frame order
     int64_t frames = 0;
 };

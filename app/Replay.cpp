@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Application.h"
+#include "engine/services/ConnectionProbe.h"
 
 bool Replay::Load(const std::filesystem::path& file, std::string& error) {
     file_ = file.string();
@@ -58,6 +59,9 @@ void Replay::Feed(int64_t frame) {
                 break;
             case Kind::Axis:
                 break;  // a check, after the frame
+            case Kind::Probe:
+                if (probe_) probe_->Deliver(e.a != 0);
+                break;
         }
     }
 }

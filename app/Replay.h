@@ -6,6 +6,8 @@
 
 #include "app/Recording.h"
 
+class ScriptedConnectionProbe;
+
 class Replay {
 public:
     // Reads the file. False with `error` as "FILE:N: what is wrong".
@@ -14,6 +16,8 @@ public:
 
     // Positions are scaled when the screen is not the recorded size.
     void SetScreen(int width, int height);
+    // The connection check that takes the recorded answers.
+    void SetProbe(ScriptedConnectionProbe* probe) { probe_ = probe; }
     // Before frame `frame`: feeds its events.
     void Feed(int64_t frame);
     // After frame `frame`: the first place the run no longer matches the recording, if any.
@@ -30,4 +34,5 @@ private:
     int axisLine_ = 0;
     Vector2 scale_{1.f};
     std::string divergence_;
+    ScriptedConnectionProbe* probe_ = nullptr;
 };

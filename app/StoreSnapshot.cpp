@@ -1,5 +1,6 @@
 #include "app/StoreSnapshot.h"
 
+#include "engine/prefs/LocalTables.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 std::vector<StoredValue> ReadStore() {
@@ -40,4 +41,14 @@ void RestoreStore(const std::vector<StoredValue>& values) {
                 break;
         }
     }
+}
+
+void ReadLocalTables(Recording& header) {
+    header.receipts = Receipts::All();
+    header.scores = ScoreTable::All();
+}
+
+void RestoreLocalTables(const Recording& recording) {
+    for (const Receipt& r : recording.receipts) Receipts::Add(r);
+    for (const ScoreEntry& e : recording.scores) ScoreTable::Add(e);
 }

@@ -8,3 +8,6 @@
 std::vector<StoredValue> ReadStore();
 // Puts the values into the open preference store.
 void RestoreStore(const std::vector<StoredValue>& values);
+// The purchases and scores kept beside the store, into a recording's header and back.
+void ReadLocalTables(Recording& header);
+void RestoreLocalTables(const Recording& recording);

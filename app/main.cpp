@@ -11,6 +11,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoPilot.h"
+#include "app/LocalServices.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/RunTally.h"
@@ -67,6 +68,7 @@ struct Session {
     std::unique_ptr<Replay> replay;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<AutoPilot> bot;
+    std::unique_ptr<LocalServices> services;
     RunTally tally;
     int64_t frame = 0;
 
@@ -75,6 +77,9 @@ struct Session {
 
     // Before each frame, after the window's own events.
     void BeforeFrame() {
+        // The connection check's answer counts from this frame on; a replay feeds the recorded one.
+        if (const auto online = services ? services->LatchProbe() : std::nullopt; online && recorder)
+            recorder->Note(RecordedEvent::Kind::Probe, *online);
         if (replay) replay->Feed(frame);
         if (bot) bot->Think();
     }
@@ -90,8 +95,9 @@ struct Session {
     }
 };
 
-// Sets up the session from the options; an exit code when the program should stop.
-std::optional<int> PrepareSession(const AppOptions& opt, Session& s) {
+// Sets up the session from the options; an exit code when the program should stop. `windowed`:
+// links may open the browser.
+std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool windowed) {
     s.dataDir = opt.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     s.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     if (!opt.replay.empty()) {
@@ -122,6 +128,17 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s) {
         }
     }
     if (opt.autoplay) s.bot = std::make_unique<AutoPilot>(s.seed, opt.autoplayNoiseMs, s.step);
+    if (!opt.connectionProbe.empty()) {
+        NetworkProbe::Address address;
+        std::string error;
+        if (!NetworkProbe::Parse(opt.connectionProbe, address, error)) {
+            std::fprintf(stderr, "cornerline: --connection-probe %s: %s\n", opt.connectionProbe.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    // A replay opens no browser again and asks no network: its answers are in the recording.
+    s.services = std::make_unique<LocalServices>(opt.connectionProbe, s.replay != nullptr, windowed && !s.replay);
+    if (s.replay) s.replay->SetProbe(s.services->scriptedProbe());
     return std::nullopt;
 }
 
@@ -133,6 +150,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
     std::string scene = opt.scene;
     if (s.replay) {
         RestoreStore(s.replay->recording().store);
+        RestoreLocalTables(s.replay->recording());
         scene = s.replay->recording().scene;
         s.replay->SetScreen(Screen::width, Screen::height);
     }
@@ -145,6 +163,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.height = Screen::height;
         header.scene = scene;
         if (PlayerPrefs::IsOpen()) header.store = ReadStore();
+        ReadLocalTables(header);
         s.recorder = std::make_unique<Recorder>();
         std::string error;
         if (!s.recorder->Open(opt.record, header, error)) {
@@ -183,7 +202,7 @@ bool StopGame(Session& s) {
 int RunHeadless(const AppOptions& opt) {
     Application::platform = RuntimePlatform::Headless;
     Session session;
-    if (auto rc = PrepareSession(opt, session)) return *rc;
+    if (auto rc = PrepareSession(opt, session, false)) return *rc;
     const Recording* rec = session.replay ? &session.replay->recording() : nullptr;
     Screen::SetSize(rec ? rec->width : opt.width, rec ? rec->height : opt.height);
     HeadlessRenderer renderer;
@@ -220,6 +239,14 @@ int RunHeadless(const AppOptions& opt) {
     summary["lives_lost"] = session.tally.livesLost;
     summary["crashed"] = session.tally.crashed;
     summary["corners_survived"] = session.tally.CornersSurvived();
+    const HouseAdService::Counts& ads = session.services->ads.counts();
+    summary["ads"] = {
+        {"banners", ads.bannersMade},
+        {"interstitials_shown", ads.interstitialsShown},
+        {"interstitials_closed", ads.interstitialsClosed},
+        {"clips_shown", ads.clipsShown},
+        {"clips_watched", ads.clipsWatched},
+        {"on_screen", session.services->ads.InterstitialOnScreen() || session.services->ads.ClipOnScreen()}};
     const bool diverged = session.replay && session.replay->Diverged();
     if (session.replay) summary["replay_matched"] = !diverged;
     const bool ok = StopGame(session);
@@ -238,7 +265,7 @@ public:
     // Opens the window and the back ends and loads the first scene; an exit code on failure.
     std::optional<int> Start() {
         Application::platform = RuntimePlatform::Desktop;
-        if (auto rc = PrepareSession(opt_, session_)) return *rc;
+        if (auto rc = PrepareSession(opt_, session_, true)) return *rc;
         const Recording* rec = session_.replay ? &session_.replay->recording() : nullptr;
         WindowOptions wopt;
         wopt.width = rec ? rec->width : opt_.width;

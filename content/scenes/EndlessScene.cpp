@@ -7,6 +7,7 @@
 #include "content/models/RoadMeshes.h"
 #include "content/prefabs/ModelObject.h"
 #include "content/scenes/RunDisplay.h"
+#include "content/scenes/ServiceObjects.h"
 #include "content/themes/ThemeContent.h"
 #include "content/track/TrackPrefabs.h"
 #include "content/vehicle/VehicleContent.h"
@@ -69,7 +70,7 @@ GameManager_Endless* BuildRunManager(ChaseCamera* chase) {
     go->AddComponent<MissionValueHolder>();
     go->AddComponent<ThemeManager>();
     AttachThemeContent(go);
-    go->AddComponent<LocalGameCenterManager>();
+    go->AddComponent<LocalGameCenterManager>()->leaderBoardId = ServiceSettings::kLeaderboardId;
     auto* manager = go->AddComponent<GameManager_Endless>();
     manager->sceneType = SceneType::Endless;
     manager->Score_Pop_Up = ScorePopUpPrefab();
@@ -190,6 +191,7 @@ void BuildWater(Transform* car) {
 }  // namespace
 
 void BuildEndlessScene() {
+    BuildAdManager();  // a run started straight in this scene has its ads too
     BuildStatistics();
     BuildWorld();
     BuildSound();

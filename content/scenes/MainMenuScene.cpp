@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/audio/SoundManagerBuilder.h"
+#include "content/scenes/ServiceObjects.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -11,7 +12,15 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
+#include "game/services/MoreApps_Invoke.h"
+#include "game/services/PurchaseManager.h"
+#include "game/services/RateUs_Invoke.h"
+#include "game/services/RemoveAds.h"
+#include "game/services/RestoreInApp.h"
+#include "game/services/ShowLeaderBoard.h"
+#include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
+#include "game/ui/GameOverUi.h"
 #include "game/ui/MainScreen.h"
 
 namespace {
@@ -20,11 +29,52 @@ void StartEndlessRun() {
     MainScreen::IsStartFromMainScreen = true;
     SceneManager::LoadScene(ConstantVariables::EndlessScene_Name);
 }
+
+// Back from an endless game over (the overlay carries its panel here): an ad between runs.
+class AdBetweenRuns : public Component {
+public:
+    void Start() override {
+        const GameOverUi* over = GameOverUi::instance.get();
+        if (over && over->alert && over->alert->activeSelf()) VessaBridge::LaunchAdInterstitial();
+    }
+};
+
+// A small labelled button on the main screen; `component` gives it its behaviour.
+template <class C>
+C* ServiceButton(const std::string& name, Transform* root, const std::string& label, Vector2 position, Vector2 size,
+                 Color plate, int fontSize = 46) {
+    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.f}, position, size, plate, {}, fontSize);
+    return b->gameObject()->AddComponent<C>();
+}
+
+// Buy ad removal, restore purchases.
+void BuildStoreButtons(Transform* root) {
+    auto* removeAds =
+        ServiceButton<RemoveAds>("RemoveAdsButton", root, "REMOVE ADS", {-240, 330}, {440, 130}, UiKit::kGold);
+    if (PurchaseManager* pm = PurchaseManager::instance.get()) pm->removeAds = removeAds->gameObject();
+    ServiceButton<RestoreInApp>("RestoreButton", root, "RESTORE", {240, 330}, {440, 130}, UiKit::kMuted);
+}
+
+void BuildLeaderboardButton(Transform* root) {
+    ServiceButton<ShowLeaderBoard>("LeaderboardButton", root, "LEADERBOARD", {-355, 170}, {330, 120}, UiKit::kCalm, 38);
+}
+
+// Rate the game, the maker's other games: both open the browser.
+void BuildLinkButtons(Transform* root) {
+    ServiceButton<RateUs_Invoke>("RateUsButton", root, "RATE US", {0, 170}, {330, 120}, UiKit::kCalm, 38)->rateus_url =
+        ServiceSettings::kRateUsUrl;
+    ServiceButton<MoreApps_Invoke>("MoreGamesButton", root, "MORE GAMES", {355, 170}, {330, 120}, UiKit::kCalm, 38)
+        ->moreApps_url = ServiceSettings::kMoreAppsUrl;
+}
 }  // namespace
 
 void BuildMainMenuScene() {
     // The game often opens here: the sound manager that every later scene keeps starts here too.
     BuildSoundManager();
+    // The services first: the buttons below find them when they start.
+    BuildAdManager();
+    BuildPurchaseManager();
+    BuildLeaderboardManager();
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<UpgradeScore_Manager>();
@@ -54,4 +104,9 @@ void BuildMainMenuScene() {
         SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
         StartEndlessRun();
     });
+
+    BuildStoreButtons(root);
+    BuildLeaderboardButton(root);
+    BuildLinkButtons(root);
+    canvas->gameObject()->AddComponent<AdBetweenRuns>();
 }

@@ -12,7 +12,10 @@
 #include "game/missions/MissionValueHolder.h"
 #include "game/progression/PlayerPresfManager.h"
 #include "game/progression/PlayerSelectionData.h"
+#include "game/services/InAppHandler.h"
+#include "game/services/LocalAdManager.h"
 #include "game/services/LocalGameCenterManager.h"
+#include "game/services/PurchaseManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/themes/Complement_PopupText.h"
 #include "game/themes/ThemeManager.h"
@@ -43,7 +46,10 @@ void ResetGameStatics() {
     PlayerPresfManager::ResetStatics();
     PlayerSelectionData::ResetStatics();
     // Services
+    InAppHandler::ResetStatics();
+    LocalAdManager::ResetStatics();
     LocalGameCenterManager::ResetStatics();
+    PurchaseManager::ResetStatics();
     VessaBridge::ResetStatics();
     // Themes
     Complement_PopupText::ResetStatics();

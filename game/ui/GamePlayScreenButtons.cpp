@@ -17,6 +17,7 @@
 #include "game/core/TimeScale.h"
 #include "game/progression/LaunchNotification.h"
 #include "game/progression/NotificationHandler.h"
+#include "game/services/LocalAdManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/vehicle/CarController.h"
@@ -75,11 +76,13 @@ void GamePlayScreenButtons::Awake() {
     instance = this;
     // The car raises this while it is created in a continued run, before this display starts.
     CarController::OnContinueAfterRewarded.Add(this, &GamePlayScreenButtons::OnContinueAfterRewarded);
+    LocalAdManager::OnRewardedVideoAdClosed.Add(this, &GamePlayScreenButtons::OnRewardedVideoClosed);
     Show(alert, false);
 }
 
 void GamePlayScreenButtons::OnDestroy() {
     CarController::OnContinueAfterRewarded.Remove(this, &GamePlayScreenButtons::OnContinueAfterRewarded);
+    LocalAdManager::OnRewardedVideoAdClosed.Remove(this, &GamePlayScreenButtons::OnRewardedVideoClosed);
     if (instance.get() == this) instance.reset();
 }
 
@@ -192,7 +195,14 @@ void GamePlayScreenButtons::RewardFailalert(bool toogle) { Show(alert, toogle); 
 
 void GamePlayScreenButtons::WatchRewardedVideo() {
     ButtonSound();
+    // Without a video ready the request only loads one: say so, and the player may try again.
+    if (!LocalAdManager::RewardVideoReady()) RewardFailalert(true);
     VessaBridge::LaunchRewardVideoAd();
+}
+
+void GamePlayScreenButtons::OnRewardedVideoClosed() {
+    if (!WatchVideoAlertMain || !WatchVideoAlertMain->activeSelf()) return;
+    if (CarController* car = CarController::instance.get()) car->OnRewarded();
 }
 
 // ---------------------------------------------------------------------------------------------

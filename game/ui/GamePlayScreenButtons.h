@@ -85,6 +85,8 @@ public:
     Routine updateFillingBar_UpgradeScore(float prevScore, float currentValue, float requiredValue);
     void UpdateScore(float val);
     void OnContinueAfterRewarded();
+    // A rewarded video has closed: while the offer is up, the car takes its outcome.
+    void OnRewardedVideoClosed();
 
     void Awake() override;
     void Start() override;

@@ -35,6 +35,7 @@ int CarController::totalTurns = 0;
 bool CarController::turnsFillBar = false;
 bool CarController::isContinue = false;
 bool CarController::watchVideo_Only_One_Time = false;
+bool CarController::continueOffered = false;
 Event<> CarController::OnContinueAfterRewarded;
 
 namespace {
@@ -63,6 +64,8 @@ void CarController::Awake() {
     } else {
         totalTurns = 0;
     }
+    // A new run (not a continue, not the next stage) may be offered the continue again.
+    if (!isContinue && !levelCompleted_Flag) continueOffered = false;
 
     instance = this;
     TapHelper::OnHold.Add(this, &CarController::OnHold);
@@ -473,6 +476,7 @@ void CarController::ResetStatics() {
     turnsFillBar = false;
     isContinue = false;
     watchVideo_Only_One_Time = false;
+    continueOffered = false;
     OnContinueAfterRewarded.Clear();
     Monitor::direction = 0;
 }

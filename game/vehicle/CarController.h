@@ -88,6 +88,8 @@ public:
     static bool turnsFillBar;
     static bool isContinue;
     static bool watchVideo_Only_One_Time;  // the screens set it when a run moves on; nothing reads it yet
+    // The continue after a rewarded video has been offered in this run (once per run).
+    static bool continueOffered;
     static Event<> OnContinueAfterRewarded;
     Ref<Transform> BackgroundPlane;  // follows the car over "GroundBoundary" volumes
 
@@ -97,6 +99,7 @@ public:
     void CrashEffect();
     Routine WatchVideoAlert(bool shakeAfterDelay);
     void OnRewarded();
+    bool CanOfferContinue() const;
 
     void Awake() override;
     void Start() override;
@@ -184,4 +187,5 @@ private:
     void CompleteStage();
     Routine UpgradeRoutine();
     Routine StopAfterStage();
+    bool videoOffered_ = false;  // this car's crash led to the continue offer
 };

@@ -8,6 +8,7 @@
 #include "game/camera/SmoothLookAt.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeScale.h"
+#include "game/services/LocalAdManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/BreakVehicle.h"
@@ -15,11 +16,25 @@
 #include "game/vehicle/TapHelper.h"
 
 void CarController::ContinueHandler() {
+    // The continue offer (or the game over it leads to) owns the end of this run.
+    if (videoOffered_) return;
     VessaBridge::isCrashed = -1;
     // Missions and the tutorial go on; the player leaves them through the pause window.
     if (!IsEndlessRun()) return;
-    StartCoroutine(GameOverAfterDelay(false));
+    if (CanOfferContinue()) {
+        videoOffered_ = true;
+        continueOffered = true;
+        StartCoroutine(WatchVideoAlert(false));
+    } else {
+        StartCoroutine(GameOverAfterDelay(false));
+    }
     SoundManager::PlaySfx(SoundManager::SOUND_PlayerDead);
+}
+
+// Once per run, and only with a video ready to show: an offer that cannot be kept is not made.
+bool CarController::CanOfferContinue() const {
+    const GameManager* gm = GameManager::instance.get();
+    return !continueOffered && !levelCompleted_Flag && !(gm && gm->isPaused) && LocalAdManager::RewardVideoReady();
 }
 
 Routine CarController::GameOverAfterDelay(bool /*shakeAfterDelay*/) {
@@ -84,6 +99,8 @@ void CarController::OnRewarded() {
         SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
     } else if (VessaBridge::rewardVideoStatus == Status::dontGiveReward) {
         StartCoroutine(GameOverAfterDelay(false));
+        // The offer is over: it must not stay up over the run until the game-over window.
+        if (d && d->WatchVideoAlertMain) d->WatchVideoAlertMain->SetActive(false);
         if (d && d->GameWindow) d->GameWindow->SetActive(true);
     }
     VessaBridge::rewardVideoStatus = Status::none;

@@ -88,6 +88,39 @@ TEST(RecordingFormat, WrittenTextReadsBackBitForBit) {
     EXPECT_EQ(back.events.front().line, 14);
 }
 
+// What the run started from beside the preferences, and the connection check's answers.
+TEST(RecordingFormat, ReceiptsScoresAndProbeAnswersReadBack) {
+    Recording r = Sample();
+    r.receipts.push_back({0, "cornerline.removeads", "local-1", false, Receipt::State::Complete, "2026-12-25 10:00"});
+    r.receipts.push_back({0, "tip \"odd\"", "t\n2", true, Receipt::State::Pending, ""});
+    r.scores.push_back({"cornerline.endless.best", "Ann Lee", 9007199254740993ll, "2026-12-24"});
+    RecordedEvent probe;
+    probe.frame = 12;
+    probe.kind = Kind::Probe;
+    probe.a = 1;
+    r.events.push_back(probe);
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(Parse(Text(r), back, error)) << error;
+    ASSERT_EQ(back.receipts.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.receipts[i].productId, r.receipts[i].productId);
+        EXPECT_EQ(back.receipts[i].transactionId, r.receipts[i].transactionId);
+        EXPECT_EQ(back.receipts[i].consumable, r.receipts[i].consumable);
+        EXPECT_EQ(back.receipts[i].state, r.receipts[i].state);
+        EXPECT_EQ(back.receipts[i].purchased, r.receipts[i].purchased);
+    }
+    EXPECT_EQ(back.scores, r.scores);
+    EXPECT_EQ(back.events.back().kind, Kind::Probe);
+    EXPECT_EQ(back.events.back().a, 1);
+
+    std::string text = Text(r);
+    text.replace(text.find("receipt \"cornerline.removeads\" \"local-1\" 0 1"), 42,
+                 "receipt \"cornerline.removeads\" \"local-1\" 0 7");
+    EXPECT_FALSE(Parse(text, back, error));
+    EXPECT_NE(error.find("state"), std::string::npos) << error;
+}
+
 TEST(RecordingFormat, InputEventsKeepTheirKind) {
     const std::vector<std::pair<Input::Event::Kind, Kind>> kinds = {
         {Input::Event::Kind::PointerDown, Kind::PointerDown},
@@ -123,7 +156,7 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
         std::string says;
     };
     const std::vector<Case> cases = {
-        {withLine(0, "cornerline-input 2"), 1, "format version 2 is not supported"},
+        {withLine(0, "cornerline-input 1"), 1, "format version 1 is not supported"},
         {withLine(0, "hello"), 1, "not a cornerline input recording"},
         {withLine(firstEvent, "0 down 0 abc 96"), 14, "x must be a finite number"},
         {withLine(firstEvent, "0 down 7 1 2"), 14, "button"},

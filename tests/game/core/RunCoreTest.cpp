@@ -219,9 +219,13 @@ TEST(EndlessRun, EveryThirdNonPowerCubeAwardMakesAWheelie) {
 
 TEST(EndlessRun, BestScoreStoredOnlyWhenBeaten) {
     Fresh w;
+    MemoryLeaderboardService service;
+    LeaderboardService::Install(&service);
+    LocalGameCenterManager::ResetStatics();
     PlayerPrefs::SetInt("EndlessHighestScore", 50);
     EndlessRun run(1);
     auto* board = GameObject::Create("Board")->AddComponent<LocalGameCenterManager>();
+    board->leaderBoardId = "endless";
     w.Step(2);
     EXPECT_EQ(run.manager->GamePlay_BestScoreText->text, "Best:50");
     EXPECT_EQ(run.manager->GameOver_BestScoreText->text, "Best : 50");
@@ -229,7 +233,7 @@ TEST(EndlessRun, BestScoreStoredOnlyWhenBeaten) {
     run.manager->GameOver();
     EXPECT_EQ(PlayerPrefs::GetInt("EndlessHighestScore"), 50);
     EXPECT_FALSE(GameManager_Endless::showBestScore);
-    EXPECT_TRUE(board->reported.empty());
+    EXPECT_TRUE(service.reports.empty());
     EXPECT_EQ(run.manager->ScoreOnGameOver->text, "40");
     w.StepSeconds(0.4f);
     EXPECT_TRUE(run.car->crashed) << "the car stops 0.3 s after game over";
@@ -240,9 +244,14 @@ TEST(EndlessRun, BestScoreStoredOnlyWhenBeaten) {
     EXPECT_EQ(GameStatistics::endlessHighestScore, 75);
     EXPECT_TRUE(GameManager_Endless::showBestScore);
     EXPECT_EQ(run.manager->GamePlay_BestScoreText->text, "Best:75");
-    ASSERT_EQ(board->reported.size(), 1u);
-    EXPECT_EQ(board->reported[0].score, 75);
+    ASSERT_EQ(service.reports.size(), 1u);
+    EXPECT_EQ(service.reports[0].score, 75);
+    EXPECT_EQ(service.reports[0].board, "endless");
+    EXPECT_TRUE(Debug::Contains("Reported score successfully"));
     EXPECT_TRUE(Debug::Contains("GameAnalytics game complete Score=75"));
+    World::Get().Reset();
+    LeaderboardService::Install(nullptr);
+    LocalGameCenterManager::ResetStatics();
 }
 
 TEST(EndlessRun, WinAndLossDoNothingAndMissingReferencesAreLogged) {
