@@ -12,6 +12,7 @@
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
 #include "game/themes/UpgradeScore_Manager.h"
+#include "game/ui/DefaultButton.h"
 #include "game/ui/MainScreen.h"
 
 namespace {
@@ -48,6 +49,7 @@ void BuildMainMenuScene() {
     UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});
     auto* button = face->gameObject()->AddComponent<Button>();
     button->targetGraphic = face;
+    face->gameObject()->AddComponent<DefaultButton>();
     auto* click = face->gameObject()->AddComponent<AudioSource>();
     Ref<AudioSource> clickRef = click;
     button->onClick.Add([clickRef] {
