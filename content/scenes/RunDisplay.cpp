@@ -135,7 +135,7 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
     d->Complement_PopupText = praise;
 
     // The count before the car sets off: big, in the middle, over the road ahead.
-    Text* ready = UiKit::Label("GetReady", g, "3", 300, {0.5f, 0.5f}, {0, 120}, {700, 400}, TextAnchor::MiddleCenter,
+    Text* ready = UiKit::Label("GetReady", g, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380}, TextAnchor::MiddleCenter,
                                UiKit::kGold);
     ready->gameObject()->SetActive(false);
     d->getReadyText = ready;
