@@ -26,11 +26,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
                    "without it the game is offline")
         ->type_name("URL");
     std::string noise;
-    auto* autoplay = app.add_option("--autoplay", noise,
-                                    "A bot plays (attract mode; headless a soak). --autoplay=NOISE_MS adds a Gaussian "
-                                    "timing error of that many milliseconds to every press and release")
-                         ->expected(0, 1)
-                         ->type_name("[=NOISE_MS]");
+    auto* autoplay =
+        app.add_option("--autoplay", noise,
+                       "A bot plays in a store of its own unless --data-dir is given (attract mode; headless a "
+                       "soak). --autoplay=NOISE_MS adds a Gaussian timing error of that many milliseconds to "
+                       "every press and release (default 60 in a window, 0 headless)")
+            ->expected(0, 1)
+            ->type_name("[=NOISE_MS]");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,10 +46,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     out.seedGiven = seed->count() > 0;
     if (autoplay->count() > 0) {
         out.autoplay = true;
+        // A bare --autoplay: a little noise in a window (an attract mode that sometimes fails),
+        // none headless (a soak that measures the game, not the bot).
+        out.autoplayNoiseMs = out.headless ? 0.f : kWindowAutoplayNoiseMs;
         char* end = nullptr;
-        if (noise.empty()) noise = "0";
-        out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
-        if (end != noise.c_str() + noise.size() || !(out.autoplayNoiseMs >= 0.f && out.autoplayNoiseMs <= 10000.f)) {
+        if (!noise.empty()) out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
+        if (!noise.empty() &&
+            (end != noise.c_str() + noise.size() || !(out.autoplayNoiseMs >= 0.f && out.autoplayNoiseMs <= 10000.f))) {
             std::fprintf(stderr,
                          "cornerline: --autoplay=NOISE_MS wants a number of milliseconds from 0 to 10000 (got '%s')\n",
                          noise.c_str());

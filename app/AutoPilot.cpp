@@ -29,7 +29,7 @@ bool GoesOn(GameObject& go) {
     std::string label = go.name;
     for (Text* t : go.GetComponentsInChildren<Text>()) label += " " + t->text;
     label = Lower(label);
-    static const char* const kGoOn[] = {"play", "continue", "next", "tap to"};
+    static const char* const kGoOn[] = {"play", "continue", "resume", "next", "tap to"};
     static const char* const kNot[] = {"pause",   "player", "video", "watch", "menu",   "home", "quit",  "exit",
                                        "setting", "shop",   "store", "buy",   "remove", "rate", "share", "leader"};
     const auto has = [&](const char* w) { return label.find(w) != std::string::npos; };
@@ -81,6 +81,8 @@ void AutoPilot::Think() {
         }
         return;
     }
+    // Behind another window the game pauses and the bot waits; back in front it resumes.
+    if (!Application::isFocused) return;
     if (PassServiceScreen()) return;
     if (PressGoOnButton()) return;
     if (car) Drive(*car);

@@ -64,7 +64,7 @@ struct Session {
     uint64_t seed = 0;
     float step = 1.f / 60.f;
     std::filesystem::path dataDir;
-    bool privateDataDir = false;  // a replay's own store, removed at the end
+    bool privateDataDir = false;  // the replay's or the bot's own store, removed at the end
     std::unique_ptr<Replay> replay;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<AutoPilot> bot;
@@ -114,18 +114,21 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool window
             std::fprintf(stderr, "cornerline: %s was recorded with cornerline %s; this is %s, so the run may differ\n",
                          opt.replay.c_str(), rec.gameVersion.c_str(), kGameVersion);
         // A replay starts from the progress the recording started from, never from the player's own.
-        if (opt.dataDir.empty()) {
-            s.dataDir = std::filesystem::temp_directory_path() / ("cornerline-replay-" + std::to_string(::getpid()));
-            s.privateDataDir = true;
-            std::error_code ec;
-            std::filesystem::remove_all(s.dataDir, ec);
-        } else if (std::filesystem::exists(s.dataDir / "prefs.sqlite")) {
+        if (!opt.dataDir.empty() && std::filesystem::exists(s.dataDir / "prefs.sqlite")) {
             std::fprintf(stderr,
                          "cornerline: --data-dir %s already holds progress; a replay wants a new folder "
                          "(it starts from the recorded progress)\n",
                          s.dataDir.c_str());
             return 2;
         }
+    }
+    // A replay and the bot play in a store of their own unless a folder is named: neither may
+    // write into the player's progress.
+    if (opt.dataDir.empty() && (s.replay || opt.autoplay)) {
+        s.dataDir = std::filesystem::temp_directory_path() / ("cornerline-replay-" + std::to_string(::getpid()));
+        s.privateDataDir = true;
+        std::error_code ec;
+        std::filesystem::remove_all(s.dataDir, ec);
     }
     if (opt.autoplay) s.bot = std::make_unique<AutoPilot>(s.seed, opt.autoplayNoiseMs, s.step);
     if (!opt.connectionProbe.empty()) {

@@ -21,6 +21,7 @@
 #include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GameOverUi.h"
+#include "game/ui/DefaultButton.h"
 #include "game/ui/MainScreen.h"
 
 namespace {
@@ -100,6 +101,7 @@ void BuildMainMenuScene() {
     UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});
     auto* button = face->gameObject()->AddComponent<Button>();
     button->targetGraphic = face;
+    face->gameObject()->AddComponent<DefaultButton>();
     button->onClick.Add([] {
         SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
         StartEndlessRun();

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RawImage.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/ui/DefaultButton.h"
 #include "game/ui/FinishScreenUpdateScore.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
@@ -42,6 +43,11 @@ std::function<void()> Call(GamePlayScreenButtons* display, Handler handler) {
     return [d, handler] {
         if (d) (d.get()->*handler)();
     };
+}
+
+// Enter and the space bar press the first button of a window's column.
+void MakeDefault(const std::vector<Button*>& column) {
+    if (!column.empty()) column.front()->gameObject()->AddComponent<DefaultButton>();
 }
 
 Text* Body(const std::string& name, Transform* card, const std::string& text, float y, float width, int size = 56) {
@@ -127,6 +133,12 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
                                 TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
     praise->gameObject()->SetActive(false);
     d->Complement_PopupText = praise;
+
+    // The count before the car sets off: big, in the middle, over the road ahead.
+    Text* ready = UiKit::Label("GetReady", g, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380}, TextAnchor::MiddleCenter,
+                               UiKit::kGold);
+    ready->gameObject()->SetActive(false);
+    d->getReadyText = ready;
 }
 
 // The endless game-over panel lives on its own canvas so it can ride over the main screen.
@@ -156,10 +168,10 @@ GameOverUi* BuildGameOverOverlay(GamePlayScreenButtons* d, GameManager_Endless& 
 void BuildPauseWindow(GamePlayScreenButtons* d, Transform* root) {
     UiKit::Window w = UiKit::MakeWindow("PauseWindow", root, "PAUSED", {860, 900});
     Body("PauseHint", w.card->transform(), "The car waits for you.", 215, 860, 48);
-    UiKit::ButtonColumn(w.card->transform(), 70,
-                        {{"RESUME", UiKit::kGo, Call(d, &GamePlayScreenButtons::Continue_Level)},
-                         {"RESTART", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Endless_Level)},
-                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    MakeDefault(UiKit::ButtonColumn(w.card->transform(), 70,
+                                    {{"RESUME", UiKit::kGo, Call(d, &GamePlayScreenButtons::Continue_Level)},
+                                     {"RESTART", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Endless_Level)},
+                                     {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->PauseWindow = w.root;
 }
 
@@ -186,18 +198,19 @@ void BuildUpgradeScreen(GamePlayScreenButtons* d, Transform* root) {
     fill->raycastTarget = false;
     d->UpgradeScore_FillBar = fill->transform();
     Body("UpgradeHint", card, "Every award now counts more.", -170, 900, 46);
-    UiKit::ButtonColumn(card, -310,
-                        {{"NEXT STAGE", UiKit::kGo, Call(d, &GamePlayScreenButtons::playNextLevelButtonListner)},
-                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    MakeDefault(
+        UiKit::ButtonColumn(card, -310,
+                            {{"NEXT STAGE", UiKit::kGo, Call(d, &GamePlayScreenButtons::playNextLevelButtonListner)},
+                             {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->GameUpgradeScreen = w.root;
 }
 
 void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
     UiKit::Window crash = UiKit::MakeWindow("GameCrashWindow", root, "CRASHED", {860, 800}, Color::Bytes(255, 92, 80));
     Body("CrashHint", crash.card->transform(), "Your car is wrecked.", 200, 860);
-    UiKit::ButtonColumn(crash.card->transform(), 30,
-                        {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
-                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    MakeDefault(UiKit::ButtonColumn(crash.card->transform(), 30,
+                                    {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
+                                     {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->GameCrashWindow = crash.root;
 
     Text* winText = UiKit::Label("GameWinText", root, "LEVEL CLEAR!", 150, {0.5f, 0.5f}, {0, 360}, {1060, 240},
@@ -207,10 +220,10 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
 
     UiKit::Window win = UiKit::MakeWindow("GameWinWindow", root, "LEVEL COMPLETE", {860, 960}, UiKit::kGold);
     Body("WinHint", win.card->transform(), "Challenge met. On to the next one!", 280, 860, 46);
-    UiKit::ButtonColumn(win.card->transform(), 120,
-                        {{"NEXT LEVEL", UiKit::kGo, Call(d, &GamePlayScreenButtons::Next_Level)},
-                         {"PLAY AGAIN", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Level)},
-                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}});
+    MakeDefault(UiKit::ButtonColumn(win.card->transform(), 120,
+                                    {{"NEXT LEVEL", UiKit::kGo, Call(d, &GamePlayScreenButtons::Next_Level)},
+                                     {"PLAY AGAIN", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Level)},
+                                     {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->GameWinWindow = win.root;
 
     UiKit::Window failed =
@@ -226,28 +239,28 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
         img->raycastTarget = false;
         *field = img;
     }
-    UiKit::ButtonColumn(card, -60,
-                        {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
-                         {"SKIP LEVEL", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Skip_Level)},
-                         {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}},
-                        {680, 140}, 36);
+    MakeDefault(UiKit::ButtonColumn(card, -60,
+                                    {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
+                                     {"SKIP LEVEL", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Skip_Level)},
+                                     {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}},
+                                    {680, 140}, 36));
     d->GameMissionFailedWindow = failed.root;
 }
 
 void BuildContinueWindows(GamePlayScreenButtons* d, Transform* root) {
     UiKit::Window video = UiKit::MakeWindow("WatchVideoAlertMain", root, "KEEP DRIVING?", {860, 860}, UiKit::kGold);
     Body("VideoHint", video.card->transform(), "Watch a short video\nto continue this run.", 180, 860);
-    UiKit::ButtonColumn(video.card->transform(), -20,
-                        {{"WATCH VIDEO", UiKit::kGo, Call(d, &GamePlayScreenButtons::WatchRewardedVideo)},
-                         {"NO THANKS", UiKit::kMuted, Call(d, &GamePlayScreenButtons::CancelWatchVideo)}});
+    MakeDefault(UiKit::ButtonColumn(video.card->transform(), -20,
+                                    {{"WATCH VIDEO", UiKit::kGo, Call(d, &GamePlayScreenButtons::WatchRewardedVideo)},
+                                     {"NO THANKS", UiKit::kMuted, Call(d, &GamePlayScreenButtons::CancelWatchVideo)}}));
     d->WatchVideoAlertMain = video.root;
 
     UiKit::Window fail = UiKit::MakeWindow("RewardFailAlert", root, "NO VIDEO", {820, 640}, Color::Bytes(255, 92, 80));
     Body("RewardFailHint", fail.card->transform(), "No video is ready.\nTry again in a moment.", 90, 820);
     Ref<GamePlayScreenButtons> ref = d;
-    UiKit::ButtonColumn(fail.card->transform(), -170, {{"OK", UiKit::kCalm, [ref] {
-                                                            if (ref) ref->RewardFailalert(false);
-                                                        }}});
+    MakeDefault(UiKit::ButtonColumn(fail.card->transform(), -170, {{"OK", UiKit::kCalm, [ref] {
+                                                                        if (ref) ref->RewardFailalert(false);
+                                                                    }}}));
     d->alert = fail.root;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "content/vehicle/VehicleContent.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "game/ui/DefaultButton.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
@@ -65,6 +66,7 @@ void AttachEarlyReleaseAlert(CarController& car) {
         else if (CarController* live = CarController::instance.get())
             live->ContinueDrift();
     });
+    face->gameObject()->AddComponent<DefaultButton>();
     car.gamePlayAlert = shade->transform();
     shade->SetActive(false);
 }

@@ -149,6 +149,15 @@ bool Input::GetKey(KeyCode k) { return S().keyHeld[KeyIndex(k)]; }
 bool Input::GetKeyDown(KeyCode k) { return S().keyDown[KeyIndex(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return S().keyUp[KeyIndex(k)]; }
 
+void Input::UseKeyDown(KeyCode k) {
+    auto& s = S();
+    s.keyDown[KeyIndex(k)] = false;
+    if (k != KeyCode::Space || !s.spaceHoldsPointer) return;
+    s.spaceHoldsPointer = false;
+    s.held[0] = false;
+    s.down[0] = false;
+}
+
 float Input::GetAxis(std::string_view axis) { return axis == "Horizontal" ? S().horizontal : 0.f; }
 float Input::GetAxisRaw(std::string_view axis) { return axis == "Horizontal" ? RawHorizontal(S()) : 0.f; }
 
@@ -185,6 +194,12 @@ void Input::BeginFrame(float dt) {
         const Vector2 p(e.v.x, e.v.y);
         switch (e.kind) {
             case Event::Kind::PointerDown:
+                // A real pointer takes over from the space bar with a press of its own, so a click
+                // (on the pause button, say) during a space-bar drift is seen as one.
+                if (e.a == 0 && s.spaceHoldsPointer) {
+                    s.spaceHoldsPointer = false;
+                    s.held[0] = false;
+                }
                 PressPointer(s, e.a, p);
                 break;
             case Event::Kind::PointerUp:

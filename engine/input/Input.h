@@ -57,6 +57,10 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // Takes this frame's press of `key` as used: later readers this frame see no press. The space
+    // bar then also stops holding the primary pointer, and no release is reported for it, so a
+    // space press that worked a window's button never becomes a drift.
+    static void UseKeyDown(KeyCode key);
 
     // "Horizontal": arrow keys and A/D, smoothed (sensitivity 3, gravity 3, snap on reversal).
     static float GetAxis(std::string_view axis);

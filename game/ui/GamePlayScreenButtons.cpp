@@ -6,7 +6,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -27,6 +29,7 @@ Event<> GamePlayScreenButtons::OnGamePaused;
 Event<> GamePlayScreenButtons::OnGameResumed;
 Event<> GamePlayScreenButtons::OnGameOver;
 float GamePlayScreenButtons::barValue = 0.f;
+bool GamePlayScreenButtons::getReadyOnStart = false;
 
 namespace {
 void PauseMusic() { SoundManager::pauseMusic(); }
@@ -47,6 +50,7 @@ void LaunchUnlockAlert() {
 void Show(const Ref<GameObject>& window, bool on) {
     if (window) window->SetActive(on);
 }
+bool Shown(const Ref<GameObject>& window) { return window && window->activeInHierarchy(); }
 void ButtonSound() { SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS); }
 
 SceneType RunSceneType() {
@@ -101,6 +105,31 @@ void GamePlayScreenButtons::Start() {
     minTurns = 1.f;
     if (FromStage_Text) FromStage_Text->text = std::to_string(UpgradeScore_Manager::stage_Index);
     if (ToStage_Text) ToStage_Text->text = std::to_string(UpgradeScore_Manager::stage_Index + 1);
+
+    if (getReadyText) getReadyText->gameObject()->SetActive(false);
+    const bool getReady = getReadyOnStart || isGameContinueAfterRewarded;
+    getReadyOnStart = false;
+    if (!getReady) return;
+    // The car is made before the display starts and waits for the count by its state.
+    if (CarController* car = CarController::instance.get()) car->state = CarState::none;
+    StartGetReady(false);
+}
+
+// Esc and P pause a playing run and resume a paused one, as the pause button and RESUME do.
+void GamePlayScreenButtons::Update() {
+    if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetKeyDown(KeyCode::P)) return;
+    if (Shown(PauseWindow))
+        Continue_Level();
+    else
+        PauseNow();
+}
+
+// A run must not drive on behind another window or in the background.
+void GamePlayScreenButtons::OnApplicationFocus(bool focused) {
+    if (!focused) PauseNow();
+}
+void GamePlayScreenButtons::OnApplicationPause(bool paused) {
+    if (paused) PauseNow();
 }
 
 // The car flags each corner of an endless stage; the bar takes one seventh per corner.
@@ -115,7 +144,29 @@ void GamePlayScreenButtons::FixedUpdate() {
 // ---------------------------------------------------------------------------------------------
 // Buttons
 
+bool GamePlayScreenButtons::CanPauseNow() const {
+    if (!Shown(GameWindow)) return false;
+    for (const Ref<GameObject>* w :
+         {&PauseWindow, &GameOverWindow, &GameCrashWindow, &GameWinWindow, &GameUpgradeScreen, &WatchVideoAlertMain,
+          &GameMissionFailedWindow, &GameWinText, &alert})
+        if (Shown(*w)) return false;
+    if (VessaBridge::isCrashed != 0 || CarController::levelCompleted_Flag) return false;
+    const CarController* car = CarController::instance.get();
+    if (car && (car->crashed || car->die_Checker)) return false;
+    // The help's alert has stopped the car itself and goes on with the drift from its own button.
+    return !(car && car->gamePlayAlert && car->gamePlayAlert->gameObject()->activeInHierarchy());
+}
+
+void GamePlayScreenButtons::PauseNow() {
+    if (!CanPauseNow()) return;
+    if (RunSceneType() == SceneType::Endless)
+        Pause_Endless_Level();
+    else
+        PauseLevel();
+}
+
 void GamePlayScreenButtons::PauseLevel() {
+    StopGetReady();
     ButtonSound();
     PauseMusic();
     Show(GameWindow, false);
@@ -127,6 +178,7 @@ void GamePlayScreenButtons::PauseLevel() {
 void GamePlayScreenButtons::Pause_Endless_Level() {
     // A crash being handled or a finished stage owns the screen: the pause button does nothing.
     if (VessaBridge::isCrashed != 0 || CarController::levelCompleted_Flag) return;
+    StopGetReady();
     SetPaused(true);
     ButtonSound();
     PauseMusic();
@@ -142,8 +194,52 @@ void GamePlayScreenButtons::Continue_Level() {
     ResumeMusic();
     Show(GameWindow, true);
     Show(PauseWindow, false);
-    StartCoroutine(Paused_Delay());
-    OnGameResumed.Invoke();
+    // The run goes on (Paused_Delay, OnGameResumed) when the count is over.
+    StartGetReady(true);
+}
+
+void GamePlayScreenButtons::StartGetReady(bool resume) {
+    StopGetReady();
+    getReady_ = StartCoroutine(GetReady(resume));
+}
+
+void GamePlayScreenButtons::StopGetReady() {
+    if (getReady_.IsRunning()) StopCoroutine(getReady_);
+    holding_ = false;
+    if (getReadyText) getReadyText->gameObject()->SetActive(false);
+}
+
+// Counts in real time, so it reads the same whatever the time scale was left at.
+Routine GamePlayScreenButtons::GetReady(bool resume) {
+    holding_ = true;
+    static constexpr const char* kCount[] = {"3", "2", "1"};
+    constexpr int kSteps = 3;
+    if (getReadyText) getReadyText->gameObject()->SetActive(true);
+    float t = 0.f;
+    while (t < kGetReadyStep * kSteps) {
+        const int step = std::min(kSteps - 1, static_cast<int>(t / kGetReadyStep));
+        if (Text* text = getReadyText.get()) {
+            if (text->text != kCount[step]) text->text = kCount[step];
+            // Each number lands big and settles, so the change catches the eye.
+            const float fresh = 1.f - std::min(1.f, (t - static_cast<float>(step) * kGetReadyStep) / 0.15f);
+            text->transform()->SetLocalScale(Vector3(1.f + 0.35f * fresh * fresh));
+        }
+        co_await NextFrame{};
+        t += Time::unscaledDeltaTime;
+    }
+    holding_ = false;
+    if (resume) {
+        StartCoroutine(Paused_Delay());
+        OnGameResumed.Invoke();
+    } else if (CarController* car = CarController::instance.get(); car && car->state == CarState::none) {
+        car->state = CarState::MoveForward;
+    }
+    if (Text* text = getReadyText.get()) {
+        text->text = "GO!";
+        text->transform()->SetLocalScale(Vector3(1.f));
+    }
+    co_await WaitForSecondsRealtime{kGoSeconds};
+    if (getReadyText) getReadyText->gameObject()->SetActive(false);
 }
 
 // The release that closed the pause must not reach the car as a tap: stay paused a moment.
@@ -177,6 +273,7 @@ void GamePlayScreenButtons::GoToMainMenu() {
 
 void GamePlayScreenButtons::playNextLevelButtonListner() {
     CarController::watchVideo_Only_One_Time = true;
+    getReadyOnStart = true;
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
 }
 
@@ -301,6 +398,7 @@ void GamePlayScreenButtons::UpdateScore(float val) {
 void GamePlayScreenButtons::ResetStatics() {
     instance.reset();
     barValue = 0.f;
+    getReadyOnStart = false;
     OnGamePaused.Clear();
     OnGameResumed.Clear();
     OnGameOver.Clear();

@@ -58,6 +58,17 @@ public:
 
     bool isGameContinueAfterRewarded = false;
 
+    // "Get ready": a short count in the middle of the screen before the car moves, after RESUME
+    // and at the start of a next stage or a continued run, so a run never sets off into a corner
+    // the player could not see coming.
+    Ref<Text> getReadyText;
+    static constexpr float kGetReadyStep = 0.35f;  // real seconds each of "3", "2", "1" shows
+    static constexpr float kGoSeconds = 0.4f;      // "GO!" stays while the car sets off
+    // Set by NEXT STAGE: the stage it loads starts with the count.
+    static bool getReadyOnStart;
+    // The count is on and the car waits.
+    bool GettingReady() const { return holding_; }
+
     // Button handlers.
     void PauseLevel();
     void Pause_Endless_Level();
@@ -75,6 +86,12 @@ public:
     // The watch-video alert's "watch" button: asks the service hub for a rewarded video.
     void WatchRewardedVideo();
 
+    // Pauses as the pause button does, only while a run is playing: not during a crash or the
+    // stage end, not over an open window or the help's early-release alert. The keys (Esc, P)
+    // and the window losing focus pause through it.
+    bool CanPauseNow() const;
+    void PauseNow();
+
     // Called by the run managers and the car.
     void GameOverScreen();
     void GameWinScreen(float delay);
@@ -90,8 +107,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
 
     static void ResetStatics();
 
@@ -99,4 +119,10 @@ private:
     Routine Paused_Delay();
     Routine GameWinAfterDelay(float delay);
     void ReloadActiveScene();
+    void StartGetReady(bool resume);
+    void StopGetReady();
+    Routine GetReady(bool resume);
+
+    Coroutine getReady_;
+    bool holding_ = false;
 };

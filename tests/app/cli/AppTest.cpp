@@ -37,12 +37,22 @@ TEST(CommandLine, GoodOptionsAreRead) {
     AppOptions bot;
     EXPECT_FALSE(Parse({"--autoplay", "--record", "run.txt"}, bot));
     EXPECT_TRUE(bot.autoplay);
-    EXPECT_EQ(bot.autoplayNoiseMs, 0.f);
     EXPECT_EQ(bot.record, "run.txt");
-    AppOptions noisy;
-    EXPECT_FALSE(Parse({"--autoplay=42.5"}, noisy));
-    EXPECT_TRUE(noisy.autoplay);
-    EXPECT_EQ(noisy.autoplayNoiseMs, 42.5f);
+    // A bare --autoplay in a window misses now and then (an attract mode shows a crash); headless
+    // it is the noiseless bot; a number given is taken as it is, 0 included.
+    struct Noise {
+        std::vector<std::string> args;
+        float ms;
+    };
+    for (const Noise& n : {Noise{{"--autoplay"}, kWindowAutoplayNoiseMs}, Noise{{"--autoplay", "--headless"}, 0.f},
+                           Noise{{"--headless", "--autoplay"}, 0.f}, Noise{{"--autoplay=0"}, 0.f},
+                           Noise{{"--autoplay=42.5"}, 42.5f}, Noise{{"--autoplay=42.5", "--headless"}, 42.5f}}) {
+        AppOptions parsed;
+        EXPECT_FALSE(Parse(n.args, parsed));
+        EXPECT_TRUE(parsed.autoplay);
+        EXPECT_EQ(parsed.autoplayNoiseMs, n.ms) << n.args[0] << " " << n.args.size();
+    }
+    EXPECT_GT(kWindowAutoplayNoiseMs, 0.f);
 }
 
 TEST(CommandLine, WrongArgumentsExitWithTwo) {

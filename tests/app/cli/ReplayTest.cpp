@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -169,5 +170,59 @@ TEST(AutoPlay, NoiseIsRepeatableWithTheSeedAndCostsPerfectDrifts) {
     EXPECT_EQ(noisyA, noisyB);
     EXPECT_NE(noisyA, otherSeed);
     EXPECT_LT(noisyA["perfect_drifts"].get<int>(), clean["perfect_drifts"].get<int>()) << noisyA << clean;
+    fs::remove_all(dir);
+}
+
+// A focus loss in a recording pauses the replay at the same frame, every time: the pause window's
+// interstitial request is in the log, and the run stands still from there.
+TEST(RecordAndReplay, ARecordedFocusLossPausesTheReplay) {
+    const fs::path dir = TestDir("focus");
+    const fs::path rec = dir / "rec.txt", paused = dir / "paused.txt";
+    const GameRun made = RunGame(
+        "--headless --verbose --autoplay --seed 5 --scene Drift_Endless_2 --frames 900 "
+        "--data-dir " +
+        (dir / "d").string() + " --record " + rec.string());
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.err.find("LaunchAdInterstitial"), std::string::npos) << "no pause while recording";
+    auto lines = Lines(rec);
+    const auto begin = std::find(lines.begin(), lines.end(), "begin");
+    ASSERT_NE(begin, lines.end());
+    lines.insert(begin + 1, "300 focus 0");
+    Write(paused, lines);
+    std::vector<GameRun> replays;
+    for (int i = 0; i < 2; ++i) {
+        replays.push_back(RunGame("--headless --verbose --replay " + paused.string() + " --data-dir " +
+                                  (dir / ("r" + std::to_string(i))).string()));
+        ASSERT_EQ(replays.back().code, 0) << replays.back().err;
+    }
+    EXPECT_NE(replays[0].err.find("LaunchAdInterstitial"), std::string::npos) << replays[0].err;
+    EXPECT_EQ(replays[0].err, replays[1].err);
+    EXPECT_EQ(replays[0].out, replays[1].out);
+    fs::remove_all(dir);
+}
+
+// Without --data-dir the bot plays in a store of its own that goes when it ends: the player's
+// progress (the XDG data folder here) is never written. With --data-dir it keeps its progress.
+TEST(AutoPlay, PlaysInAStoreOfItsOwnUnlessToldWhere) {
+    const fs::path dir = TestDir("botstore");
+    const fs::path xdg = dir / "xdg", tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdgBefore = saved("XDG_DATA_HOME"), tmpBefore = saved("TMPDIR");
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const GameRun own = RunGame("--headless --autoplay --seed 4 --frames 900");
+    const GameRun told = RunGame("--headless --autoplay --seed 4 --frames 900 --data-dir " + (dir / "d").string());
+    for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", xdgBefore}, std::pair{"TMPDIR", tmpBefore}})
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    ASSERT_EQ(own.code, 0) << own.err;
+    ASSERT_EQ(told.code, 0) << told.err;
+    EXPECT_FALSE(fs::exists(xdg / "cornerline" / "prefs.sqlite"));
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the bot's own store is removed";
+    EXPECT_NE(StoreDump(dir / "d"), "");
+    EXPECT_EQ(nlohmann::json::parse(own.out), nlohmann::json::parse(told.out)) << "the same run either way";
     fs::remove_all(dir);
 }

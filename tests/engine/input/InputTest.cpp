@@ -56,6 +56,40 @@ TEST(InputState, SpaceBarIsAFingerAtTheBottomCentre) {
     EXPECT_TRUE(Input::GetMouseButton(0));
 }
 
+// A click while the space bar holds the pointer is a press of its own where it lands (the pause
+// button during a space-bar drift), and a space press taken by a window holds nothing.
+TEST(InputState, AClickTakesOverFromTheSpaceBarAndAUsedSpacePressHoldsNothing) {
+    TestWorld w;
+    Input::FeedKey(KeyCode::Space, true);
+    w.Step();
+    w.Step();
+    ASSERT_TRUE(Input::GetMouseButton(0));
+    Input::FeedPointerDown({500, 900});
+    w.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the click is a new press";
+    EXPECT_EQ(Input::mousePosition(), Vector3(500, 900, 0));
+    Input::FeedPointerUp({500, 900});
+    w.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Input::FeedKey(KeyCode::Space, false);
+    w.Step();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the space bar no longer holds it";
+
+    Input::FeedKey(KeyCode::Return, true);
+    Input::FeedKey(KeyCode::Space, true);
+    w.Step();
+    Input::UseKeyDown(KeyCode::Return);
+    Input::UseKeyDown(KeyCode::Space);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "the key itself is still down";
+    EXPECT_FALSE(Input::GetMouseButton(0) || Input::GetMouseButtonDown(0));
+    w.Step(10);
+    EXPECT_FALSE(Input::GetMouseButton(0)) << "holding the key is not a drift";
+    Input::FeedKey(KeyCode::Space, false);
+    w.Step();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "nor is letting it go a release";
+}
+
 TEST(InputState, HorizontalAxisSmoothsAndSnapsOnReversal) {
     TestWorld w;
     Input::FeedKey(KeyCode::RightArrow, true);

@@ -83,24 +83,41 @@ TEST_F(RunWindows, ThePlainPauseHasNoCrashGuard) {
     EXPECT_FALSE(TestWorld::LogContains("LaunchAdInterstitial"));
 }
 
-TEST_F(RunWindows, ResumeRestoresTheRunAndClearsThePauseAMomentLater) {
+// RESUME brings the display back at full speed, counts "3 2 1" in real time, then the run goes on
+// and stays paused 0.3 s more, so the finger that pressed RESUME does not start a drift.
+TEST_F(RunWindows, ResumeCountsInThenRestoresTheRunAndClearsThePauseAMomentLater) {
     GamePlayScreenButtons* d = w.StartRun();
     EventCounts events;
     Time::timeScale = 0.5f;
     w.TapPause(d);
     w.effects.played.clear();
     w.Tap(d->PauseWindow.get(), "RESUME");
+    const float resumedAt = Time::unscaledTime;
     EXPECT_FLOAT_EQ(Time::timeScale, 1.f);
     EXPECT_TRUE(Shown(d->GameWindow));
     EXPECT_FALSE(Shown(d->PauseWindow));
-    EXPECT_EQ(events.resumed, 1);
     EXPECT_EQ(w.effects.Count(SoundManager::SOUND_BUTTON_PRESS), 1);
-    // The finger that pressed RESUME must not start a drift: the run stays paused for 0.3 s.
+    ASSERT_TRUE(d->GettingReady());
+    EXPECT_TRUE(Shown(d->getReadyText->gameObject()));
+    EXPECT_EQ(d->getReadyText->text, "3");
+    std::string seen = d->getReadyText->text;
+    while (d->GettingReady() && Time::unscaledTime - resumedAt < 5.f) {
+        EXPECT_EQ(events.resumed, 0) << "the run waits for the count";
+        EXPECT_TRUE(Manager()->isPaused);
+        if (d->getReadyText->text != seen.substr(seen.size() - 1)) seen += d->getReadyText->text;
+        w.Step();
+    }
+    EXPECT_EQ(seen, "321");
+    EXPECT_NEAR(Time::unscaledTime - resumedAt, 3 * GamePlayScreenButtons::kGetReadyStep, 0.05f);
+    EXPECT_EQ(events.resumed, 1);
+    EXPECT_EQ(d->getReadyText->text, "GO!");
     EXPECT_TRUE(Manager()->isPaused);
     w.StepSeconds(0.2f);
     EXPECT_TRUE(Manager()->isPaused);
     w.StepSeconds(0.15f);
     EXPECT_FALSE(Manager()->isPaused);
+    w.StepSeconds(GamePlayScreenButtons::kGoSeconds);
+    EXPECT_FALSE(Shown(d->getReadyText->gameObject())) << "the count clears off the road";
 }
 
 TEST_F(RunWindows, PauseWindowRestartsTheSceneOrGoesToTheMainScreen) {
