@@ -21,6 +21,7 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/support/OffscreenWindow.h"
 
 // Counts the C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
 std::atomic<long> g_allocations{0};
@@ -188,14 +189,9 @@ struct Window {
     std::string error;
 
     bool Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.vsync = false;
-        o.highDpi = false;
-        ok = window.Create(o) && renderer.Init();
+        ok = testsupport::OpenOffscreenWindow(
+                 window, {.width = kWidth, .height = kHeight, .highDpi = false, .keepChosenDriver = true}) &&
+             renderer.Init();
         if (!ok) error = window.LastError().empty() ? renderer.LastError() : window.LastError();
         return ok;
     }
