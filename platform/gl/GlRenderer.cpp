@@ -13,6 +13,8 @@
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/UiGeometry.h"
 
+using namespace glshaders;
+
 namespace {
 
 constexpr int kMaxPointLights = 4;
@@ -52,39 +54,6 @@ bool SameBatch(const DrawKey& a, const DrawKey& b) {
     return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored && a.layer == b.layer;
 }
 
-struct Uniforms {
-    GLint view = -1, projection = -1, uvTransform = -1, texture = -1, color = -1, emission = -1, lit = -1,
-          vertexColor = -1, doubleSided = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1,
-          lightDirection = -1, lightColor = -1, pointCount = -1, pointPosition = -1, pointColor = -1, fog = -1,
-          fogColor = -1, softDot = -1, screenScale = -1, atlas = -1, atlasScale = -1;
-    void Find(GLuint p) {
-        const auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
-        view = u("uView");
-        projection = u("uProjection");
-        uvTransform = u("uUvTransform");
-        texture = u("uTexture");
-        color = u("uColor");
-        emission = u("uEmission");
-        lit = u("uLit");
-        vertexColor = u("uVertexColor");
-        doubleSided = u("uDoubleSided");
-        ambientSky = u("uAmbientSky");
-        ambientEquator = u("uAmbientEquator");
-        ambientGround = u("uAmbientGround");
-        lightDirection = u("uLightDirection");
-        lightColor = u("uLightColor");
-        pointCount = u("uPointCount");
-        pointPosition = u("uPointPosition");
-        pointColor = u("uPointColor");
-        fog = u("uFog");
-        fogColor = u("uFogColor");
-        softDot = u("uSoftDot");
-        screenScale = u("uScreenScale");
-        atlas = u("uAtlas");
-        atlasScale = u("uAtlasScale");
-    }
-};
-
 double NowSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -116,7 +85,7 @@ struct GlRenderer::Impl {
     Stats stats;
 
     GLuint meshProgram = 0, spriteProgram = 0, uiProgram = 0;
-    Uniforms meshU, spriteU, uiU;
+    glshaders::Uniforms meshU, spriteU, uiU;
     GLuint whiteTexture = 0;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -157,7 +126,6 @@ struct GlRenderer::Impl {
     void BindCamera(const CameraView& cam, const EnvironmentData& env);
     void BindLightsForLayer(int layer);
     void BindMaterial(const Material& m, const EnvironmentData& env);
-    void SetFog(const Uniforms& u, const EnvironmentData& env, bool receive, bool additive);
     void CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass,
                       bool fromOpaqueList);
     void DrawKeys(const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& transparent,
@@ -201,30 +169,31 @@ bool GlRenderer::Impl::Init() {
     glGenBuffers(1, &spriteBuffer);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+    glEnableVertexAttribArray(kSlotPosition);
+    glVertexAttribPointer(kSlotPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+    glEnableVertexAttribArray(kSlotUv);
+    glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+    glEnableVertexAttribArray(kSlotColor);
+    glVertexAttribPointer(kSlotColor, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiBuffer);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+    glEnableVertexAttribArray(kSlotPosition);
+    glVertexAttribPointer(kSlotPosition, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+    glEnableVertexAttribArray(kSlotUv);
+    glVertexAttribPointer(kSlotUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(kSlotColor);
+    glVertexAttribPointer(kSlotColor, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+    glEnableVertexAttribArray(kSlotUiKind);
+    glVertexAttribPointer(kSlotUiKind, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, kind)));
     glBindVertexArray(0);
 
@@ -274,14 +243,14 @@ GpuMesh* GlRenderer::Impl::MeshFor(const Mesh& m) {
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
         };
-        attrib(0, 3, offsetof(Vertex, position));
-        attrib(1, 3, offsetof(Vertex, normal));
-        attrib(2, 2, offsetof(Vertex, uv));
-        attrib(3, 4, offsetof(Vertex, color));
+        attrib(kSlotPosition, 3, offsetof(Vertex, position));
+        attrib(kSlotNormal, 3, offsetof(Vertex, normal));
+        attrib(kSlotUv, 2, offsetof(Vertex, uv));
+        attrib(kSlotColor, 4, offsetof(Vertex, color));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        for (GLuint k = 0; k < 4; ++k) {
-            glEnableVertexAttribArray(4 + k);
-            glVertexAttribDivisor(4 + k, 1);
+        for (GLuint c = 0; c < kModelColumns; ++c) {
+            glEnableVertexAttribArray(kSlotModel + c);
+            glVertexAttribDivisor(kSlotModel + c, 1);
         }
         glBindVertexArray(0);
     }
@@ -355,14 +324,6 @@ void GlRenderer::Impl::ChooseLights(const RenderFrame& f) {
     }
 }
 
-void GlRenderer::Impl::SetFog(const Uniforms& u, const EnvironmentData& env, bool receive, bool additive) {
-    const float mode = env.fog && receive ? (env.fogMode == FogMode::Linear ? 1.f : 2.f) : 0.f;
-    glUniform4f(u.fog, mode, env.fogStart, env.fogEnd, env.fogDensity);
-    // Additive glow fades to nothing rather than to the fog's colour.
-    const Vector3 c = additive ? Vector3(0.f) : Rgb(env.fogColor);
-    glUniform3f(u.fogColor, c.x, c.y, c.z);
-}
-
 void GlRenderer::Impl::BindCamera(const CameraView& cam, const EnvironmentData& env) {
     glUseProgram(meshProgram);
     glUniformMatrix4fv(meshU.view, 1, GL_FALSE, &cam.view[0][0]);
@@ -416,7 +377,7 @@ void GlRenderer::Impl::BindMaterial(const Material& m, const EnvironmentData& en
     glUniform1i(meshU.lit, m.shading == Shading::Lit ? 1 : 0);
     glUniform1i(meshU.vertexColor, m.useVertexColor ? 1 : 0);
     glUniform1i(meshU.doubleSided, m.doubleSided ? 1 : 0);
-    SetFog(meshU, env, m.receiveFog, m.blend == BlendMode::Additive);
+    glshaders::SetFog(meshU, env, m.receiveFog, m.blend == BlendMode::Additive);
     glActiveTexture(GL_TEXTURE0);
     const GLuint tex = TextureFor(m.mainTexture.get());
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -494,8 +455,8 @@ void GlRenderer::Impl::DrawKeys(const std::vector<DrawItem>& opaque, const std::
             glFrontFace(k.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(gm->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+            for (GLuint c = 0; c < kModelColumns; ++c)
+                glVertexAttribPointer(kSlotModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
                                       reinterpret_cast<void*>(start * sizeof(Matrix4x4) + c * sizeof(Vector4)));
             const auto count = static_cast<GLsizei>(end - start);
             if (gm->indexCount > 0)
@@ -570,7 +531,7 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const CameraView& cam, 
         const Vector2 s = m ? m->mainTextureScale : Vector2(1.f), o = m ? m->mainTextureOffset : Vector2(0.f);
         glUniform4f(spriteU.uvTransform, s.x, s.y, o.x, o.y);
         glUniform1i(spriteU.softDot, !trails && !textured ? 1 : 0);
-        SetFog(spriteU, f.environment, !m || m->receiveFog, additive);
+        glshaders::SetFog(spriteU, f.environment, !m || m->receiveFog, additive);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(textured ? m->mainTexture.get() : nullptr));
         if (additive)
