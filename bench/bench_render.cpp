@@ -20,6 +20,7 @@
 #include "platform/gl/Screenshot.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/OffscreenWindow.h"
 
 namespace {
 
@@ -177,14 +178,9 @@ struct Window {
     std::string error;
 
     bool Open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.vsync = false;
-        o.highDpi = false;
-        ok = window.Create(o) && renderer.Init();
+        ok = testsupport::OpenOffscreenWindow(
+                 window, {.width = kWidth, .height = kHeight, .highDpi = false, .keepChosenDriver = true}) &&
+             renderer.Init();
         if (!ok) error = window.LastError().empty() ? renderer.LastError() : window.LastError();
         return ok;
     }

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
 #include <vector>
 
 namespace glshaders {
@@ -18,14 +19,14 @@ namespace glshaders {
     "}\n"
 
 const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
+layout(location = SLOT_POSITION) in vec3 aPosition;
+layout(location = SLOT_NORMAL) in vec3 aNormal;
+layout(location = SLOT_UV) in vec2 aUv;
+layout(location = SLOT_COLOR) in vec4 aColor;
+layout(location = SLOT_MODEL0) in vec4 aModel0;
+layout(location = SLOT_MODEL1) in vec4 aModel1;
+layout(location = SLOT_MODEL2) in vec4 aModel2;
+layout(location = SLOT_MODEL3) in vec4 aModel3;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform vec4 uUvTransform;  // scale xy, offset zw
@@ -99,9 +100,9 @@ void main() {
 )";
 
 const char* const kSpriteVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
+layout(location = SLOT_POSITION) in vec3 aPosition;
+layout(location = SLOT_UV) in vec2 aUv;
+layout(location = SLOT_COLOR) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
 out vec2 vUv;
@@ -139,10 +140,10 @@ void main() {
 )";
 
 const char* const kUiVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aKind;
+layout(location = SLOT_POSITION) in vec2 aPosition;
+layout(location = SLOT_UV) in vec2 aUv;
+layout(location = SLOT_COLOR) in vec4 aColor;
+layout(location = SLOT_UI_KIND) in float aKind;
 uniform vec2 uScreenScale;  // 2 / size in pixels
 out vec2 vUv;
 out vec4 vColor;
@@ -175,10 +176,25 @@ void main() {
 
 namespace {
 
+// The version line for the context, then the slot names the shaders' layout locations use.
+std::string Header(bool gles) {
+    std::string h = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const auto define = [&h](const char* name, unsigned slot) {
+        h += std::string("#define ") + name + " " + std::to_string(slot) + "\n";
+    };
+    define("SLOT_POSITION", kSlotPosition);
+    define("SLOT_NORMAL", kSlotNormal);
+    define("SLOT_UV", kSlotUv);
+    define("SLOT_COLOR", kSlotColor);
+    // Layout locations must be plain numbers in these GLSL versions: one name a column.
+    for (unsigned c = 0; c < kModelColumns; ++c) define(("SLOT_MODEL" + std::to_string(c)).c_str(), kSlotModel + c);
+    define("SLOT_UI_KIND", kSlotUiKind);
+    return h;
+}
+
 GLuint Compile(GLenum type, const char* body, bool gles, std::string& error) {
-    const char* header =
-        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    const char* sources[] = {header, body};
+    const std::string header = Header(gles);
+    const char* sources[] = {header.c_str(), body};
     GLuint s = glCreateShader(type);
     glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);
@@ -224,6 +240,41 @@ unsigned Build(const char* vertex, const char* fragment, bool gles, std::string&
         return 0;
     }
     return p;
+}
+
+void Uniforms::Find(unsigned program) {
+    const auto u = [program](const char* n) { return glGetUniformLocation(program, n); };
+    view = u("uView");
+    projection = u("uProjection");
+    uvTransform = u("uUvTransform");
+    texture = u("uTexture");
+    color = u("uColor");
+    emission = u("uEmission");
+    lit = u("uLit");
+    vertexColor = u("uVertexColor");
+    doubleSided = u("uDoubleSided");
+    ambientSky = u("uAmbientSky");
+    ambientEquator = u("uAmbientEquator");
+    ambientGround = u("uAmbientGround");
+    lightDirection = u("uLightDirection");
+    lightColor = u("uLightColor");
+    pointCount = u("uPointCount");
+    pointPosition = u("uPointPosition");
+    pointColor = u("uPointColor");
+    fog = u("uFog");
+    fogColor = u("uFogColor");
+    softDot = u("uSoftDot");
+    screenScale = u("uScreenScale");
+    atlas = u("uAtlas");
+    atlasScale = u("uAtlasScale");
+}
+
+void SetFog(const Uniforms& u, const EnvironmentData& env, bool receive, bool additive) {
+    const float mode = env.fog && receive ? (env.fogMode == FogMode::Linear ? 1.f : 2.f) : 0.f;
+    glUniform4f(u.fog, mode, env.fogStart, env.fogEnd, env.fogDensity);
+    // Additive glow fades to nothing rather than to the fog's colour.
+    const Color c = additive ? Color(0.f, 0.f, 0.f) : env.fogColor;
+    glUniform3f(u.fogColor, c.r, c.g, c.b);
 }
 
 }  // namespace glshaders

@@ -12,6 +12,7 @@
 #include "engine/render/RenderFrame.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/support/OffscreenWindow.h"
 
 namespace gltest {
 
@@ -87,14 +88,7 @@ public:
 
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowOptions o;
-        o.width = kSize;
-        o.height = kSize;
-        o.hidden = true;
-        o.vsync = false;
-        o.preferGles = GetParam();
-        if (!window.Create(o))
+        if (!testsupport::OpenOffscreenWindow(window, {.width = kSize, .height = kSize, .gles = GetParam()}))
             GTEST_SKIP() << "no GL context could be made here (Mesa missing?): " << window.LastError();
         renderer = std::make_unique<GlRenderer>();
         ASSERT_TRUE(renderer->Init()) << renderer->LastError();

@@ -1,5 +1,7 @@
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "GlTestSupport.h"
 
 using namespace gltest;
@@ -390,6 +392,52 @@ TEST_P(RenderTest, TrailsDrawAsRibbonsOnTheGround) {
     Picture p = Draw();
     EXPECT_LT(p.At(kMid, kMid).Sum(), 10) << p.At(kMid, kMid);
     EXPECT_EQ(p.At(kMid + 30, kMid).Sum(), 765) << "the ribbon is too wide";
+}
+
+// Trails and particles share one vertex buffer and a frame: batches the camera does not see, or
+// too short to draw, must neither show nor shift where the later batches start.
+TEST_P(RenderTest, TrailsAndParticlesInOneFrameSkipHiddenAndShortBatches) {
+    frame.cameras.push_back(LookAt(Vector3(0, 10, -0.01f), Vector3(0.f)));  // looking down: +x right, +z up
+    frame.cameras[0].clearColor = Color(1.f, 1.f, 1.f);
+    frame.cameras[0].cullingMask = ~(1u << 3);
+    Material ribbon("ribbon");
+    ribbon.blend = BlendMode::Transparent;
+    const Color red(1.f, 0.f, 0.f), blue(0.f, 0.f, 1.f);
+    const auto trail = [&](float x, int pairs, int layer) {
+        frame.trailBatches.push_back(
+            {&ribbon, static_cast<uint32_t>(frame.trailPoints.size()), static_cast<uint32_t>(pairs * 2), layer});
+        for (int i = 0; i < pairs; ++i) {
+            const float z = -2.f + i;
+            frame.trailPoints.push_back({Vector3(x - 0.3f, 0, z), red});
+            frame.trailPoints.push_back({Vector3(x + 0.3f, 0, z), red});
+        }
+    };
+    trail(-3.f, 5, 3);  // hidden layer
+    trail(3.f, 1, 0);   // one pair: nothing to draw yet
+    trail(-1.5f, 5, 0);
+    // The hidden batch's material would turn the visible dot black if their ranges were swapped.
+    Material green("green", Color(0.f, 1.f, 0.f));
+    green.blend = BlendMode::Transparent;
+    const auto particle = [&](float x, const Material* m, int layer) {
+        frame.particleBatches.push_back({m, static_cast<uint32_t>(frame.particles.size()), 1, layer});
+        frame.particles.push_back({Vector3(x, 0, 3.5f), blue, 1.5f, 0.f});
+    };
+    particle(-2.f, &green, 3);  // hidden layer
+    particle(2.f, nullptr, 0);
+    const Picture p = Draw();
+
+    // About 11 pixels a unit from the centre at this height.
+    const auto px = [](float x) { return kMid + static_cast<int>(std::lround(x * 11.1f)); };
+    const auto row = [](float z) { return kMid - static_cast<int>(std::lround(z * 11.1f)); };
+    for (float z : {-1.8f, 0.f, 1.8f})
+        EXPECT_TRUE(Near(p.At(px(-1.5f), row(z)), {255, 0, 0}, 2))
+            << "the ribbon at z " << z << ": " << p.At(px(-1.5f), row(z));
+    EXPECT_EQ(p.At(px(-3.f), row(0.f)).Sum(), 765) << "a hidden trail is drawn";
+    EXPECT_EQ(p.At(px(0.75f), row(-1.8f)).Sum(), 765) << "the short trail's points were drawn into the next ribbon";
+    const Rgb dot = p.At(px(2.f), row(3.5f));
+    EXPECT_TRUE(dot.b > 250 && dot.r < 60 && dot.g < 60) << "the particle is missing: " << dot;
+    EXPECT_EQ(p.At(px(-2.f), row(3.5f)).Sum(), 765) << "a hidden particle is drawn";
+    EXPECT_EQ(p.At(px(2.f), row(0.f)).Sum(), 765) << "the particle pass drew more than its dot";
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, RenderTest, ::testing::Bool(), ApiName);

@@ -3,11 +3,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
-
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/support/OffscreenWindow.h"
 
 namespace {
 
@@ -16,14 +15,9 @@ protected:
     static constexpr int kW = 200, kH = 300;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Input::Reset();
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.hidden = true;
-        o.vsync = false;
-        if (!window.Create(o)) GTEST_SKIP() << "no window could be made here: " << window.LastError();
+        if (!testsupport::OpenOffscreenWindow(window, {.width = kW, .height = kH}))
+            GTEST_SKIP() << "no window could be made here: " << window.LastError();
         window.PumpEvents();  // whatever the driver queued on creation
         Input::BeginFrame(0.f);
     }
@@ -204,18 +198,12 @@ TEST_F(SdlWindowTest, ResizingUpdatesTheScreenSize) {
 }
 
 TEST(SdlWindowOptions, OpensGlesWhenAskedAndDesktopGlOtherwise) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SdlWindow w;
-    WindowOptions o;
-    o.width = o.height = 32;
-    o.hidden = true;
-    o.preferGles = true;
-    if (!w.Create(o)) GTEST_SKIP() << w.LastError();
+    if (!testsupport::OpenOffscreenWindow(w, {.width = 32, .height = 32, .gles = true})) GTEST_SKIP() << w.LastError();
     EXPECT_TRUE(w.IsGles());
     w.Destroy();
     EXPECT_FALSE(w.IsOpen());
-    o.preferGles = false;
-    ASSERT_TRUE(w.Create(o)) << w.LastError();
+    ASSERT_TRUE(testsupport::OpenOffscreenWindow(w, {.width = 32, .height = 32, .gles = false})) << w.LastError();
     EXPECT_FALSE(w.IsGles());
 }
 

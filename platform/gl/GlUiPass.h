@@ -1,0 +1,36 @@
+#pragma once
+// The interface, drawn last over every camera in screen pixels: plain, textured and glyph
+// triangles from UiGeometry, with the font atlas texture kept in step with the glyph cache.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlResourceCache.h"
+#include "platform/gl/GlShaders.h"
+#include "platform/gl/GlStreamBuffer.h"
+#include "platform/gl/UiGeometry.h"
+
+class GlUiPass {
+public:
+    GlUiPass(GlResourceCache& cache, GlRenderer::Stats& stats) : cache_(cache), stats_(stats) {}
+
+    bool Init(bool gles, std::string& error);
+    void Destroy();
+
+    void Draw(const std::vector<UiCommand>& commands, int width, int height);
+
+private:
+    void UploadAtlas();
+
+    GlResourceCache& cache_;
+    GlRenderer::Stats& stats_;
+    GLuint program_ = 0;
+    glshaders::Uniforms u_;
+    GLuint vao_ = 0;
+    GlStreamBuffer buffer_;
+    GLuint atlas_ = 0;  // on texture unit 1; unit 0 holds the quads' textures
+    int atlasSize_ = 0;
+    UiGeometry geometry_;  // reused every frame
+};
