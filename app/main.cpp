@@ -16,6 +16,7 @@
 #include "app/Replay.h"
 #include "app/RunTally.h"
 #include "app/StoreSnapshot.h"
+#include "content/audio/SoundBank.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -184,6 +185,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
 // Ends the run; false when the recording could not be finished.
 bool StopGame(Session& s) {
     World::Get().Shutdown();
+    SoundBank::StopPreload();  // before the program's statics go: the preload reads some
     PlayerPrefs::Close();
     World::UnregisterSystem(&s.tally);
     bool ok = true;

@@ -84,8 +84,16 @@ SoundBank::~SoundBank() {
     if (preloader_.joinable()) preloader_.join();
 }
 
+void SoundBank::StopPreload() {
+    const SoundBank* bank = shared_.load();
+    if (!bank) return;
+    bank->stopping_ = true;
+    if (bank->preloader_.joinable()) bank->preloader_.join();
+}
+
 const SoundBank& SoundBank::Get() {
     static const SoundBank bank;
+    shared_.store(&bank);
     return bank;
 }
 

@@ -45,6 +45,8 @@ public:
     // Starts building every music loop ahead of use (theme 0 first), as preloadMode says.
     // Idempotent.
     static void Preload();
+    // Stops a background preload and waits for the loop in progress; for the end of the program.
+    static void StopPreload();
 
     SoundBank();
     ~SoundBank();
@@ -76,4 +78,5 @@ private:
     mutable std::thread preloader_;
     mutable std::atomic<bool> stopping_{false};
     mutable std::atomic<int> nextLoop_{0};
+    static inline std::atomic<const SoundBank*> shared_{nullptr};  // once Get() has built it
 };

@@ -24,9 +24,10 @@ constexpr Chord kChords[kMusicBars] = {
     {45, {57, 60, 64}}, {41, {53, 57, 60}}, {38, {53, 57, 62}}, {40, {56, 59, 64}},
 };
 
-// The tune, as (note, steps) per bar; each bar sums to 16 sixteenth steps.
+// The tune, as (note, steps) per bar; each bar sums to 16 sixteenth steps. Never destroyed: the
+// preload thread may still be rendering a loop while the program's statics are torn down.
 const std::vector<std::vector<std::pair<int, int>>>& Melody() {
-    static const std::vector<std::vector<std::pair<int, int>>> kMelody = {
+    static const auto& kMelody = *new const std::vector<std::vector<std::pair<int, int>>>{
         {{76, 3}, {72, 3}, {69, 2}, {71, 2}, {72, 2}, {76, 2}, {74, 2}},
         {{72, 3}, {69, 3}, {65, 2}, {69, 2}, {72, 2}, {77, 4}},
         {{76, 3}, {79, 3}, {76, 2}, {72, 2}, {74, 2}, {76, 2}, {79, 2}},
