@@ -29,6 +29,8 @@ constexpr float kWheelSpin = 3.f;               // a car's wheels roll on a litt
 // The driver goes up through the cabin and off to the left, clear of the wreck before the two
 // can touch again.
 const Vector3 kDriverVelocity{-1.8f, 6.f, 1.f};
+// Light limbs on many joints keep trembling on the ground unless they are damped.
+constexpr float kLimbDrag = 0.5f, kLimbAngularDrag = 2.f;
 
 // A panel is flung open by a spin about its hinge.
 struct Panel {
@@ -209,15 +211,18 @@ void BuildDriver(Wreck& w) {
         {"LeftShin", 7, 1.f, 70.f},
         {"RightShin", 8, 1.f, 70.f},
     }};
-    // Find every limb first: flattening moves them out of each other's subtrees.
+    // Flatten every limb first, so each one's box holds only its own mesh.
     std::array<Transform*, kLimbs.size()> parts{};
     for (std::size_t i = 0; i < kLimbs.size(); ++i) parts[i] = driver->FindDeep(kLimbs[i].name);
+    for (Transform* part : parts)
+        if (part) part->SetParent(driver, true);
     std::array<Rigidbody*, kLimbs.size()> made{};
     for (std::size_t i = 0; i < kLimbs.size(); ++i) {
         if (!parts[i]) continue;
-        const Bounds b = MeshBounds(parts[i]);
         made[i] = MakePiece(parts[i], driver, Layers::Ragdoll, kLimbs[i].mass);
-        AddBox(parts[i]->gameObject(), b);
+        made[i]->angularDrag = kLimbAngularDrag;
+        made[i]->drag = kLimbDrag;
+        AddBox(parts[i]->gameObject(), MeshBounds(parts[i]));
         w.thrower->throws.push_back({made[i], kDriverVelocity});
         const int to = kLimbs[i].joinedTo;
         if (to >= 0 && made[static_cast<std::size_t>(to)])

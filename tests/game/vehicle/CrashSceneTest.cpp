@@ -132,11 +132,18 @@ TEST(CrashScene, EveryVehicleComesApartAndItsDriverIsThrownOut) {
         EXPECT_TRUE(TestWorld::LogContains("Crash"));
 
         // At rest on the road within a few metres of where the car met the wall, the driver
-        // beside the wreck and still in one piece.
-        w.StepSeconds(3.f);
-        for (Rigidbody* rb : Pieces(wreck)) {
+        // beside the wreck and still in one piece. Rest is measured as ground covered in a
+        // second: a limb lying still may tremble a little on the spot.
+        const std::vector<Rigidbody*> pieces = Pieces(wreck);
+        w.StepSeconds(3.f);  // a panel may lean on a wheel for a while before it slides off
+        std::vector<Vector3> settled;
+        for (Rigidbody* rb : pieces) settled.push_back(rb->position());
+        w.StepSeconds(1.f);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Rigidbody* rb = pieces[i];
             const std::string& name = rb->gameObject()->name;
-            EXPECT_LT(glm::length(rb->velocity()), 0.3f) << name << " comes to rest";
+            const bool limb = rb->gameObject()->layer == Layers::Ragdoll;
+            EXPECT_LT(Vec3::Distance(rb->position(), settled[i]), limb ? 0.1f : 0.02f) << name << " has come to rest";
             EXPECT_GT(rb->position().y, -0.05f) << name << " lies on the road, not in it";
             EXPECT_LT(rb->position().y, 1.5f) << name << " is not left hanging";
             const Vector3 off = rb->position() - crashAt;
