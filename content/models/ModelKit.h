@@ -132,8 +132,9 @@ std::shared_ptr<Mesh> ContainerMesh(const Color& c);
 // Three stacked cones on a trunk, about 4 m tall at scale 1, optionally snow-capped.
 void PineTiers(Kit& k, float scale, const Color& leaf, bool snow);
 
-// The rider figure: Hips (root of the figure) with Torso, Head, arms and legs. `seated` bends
-// it onto a bike seat with the hands forward on the bars; standing, the feet touch y = 0.
-void AddRider(ModelMaker& m, const std::string& parent, const Vector3& hipsAt, bool seated, const Color& suit);
+// The rider figure: Hips (root of the figure) with Torso, Head, arms and legs. Standing, the feet
+// touch y = 0; seated, it bends onto a bike (hands on the bars) or into a car seat.
+enum class RiderPose { Standing, Bike, Car };
+void AddRider(ModelMaker& m, const std::string& parent, const Vector3& hipsAt, RiderPose pose, const Color& suit);
 
 }  // namespace ModelKit

@@ -115,6 +115,7 @@ CarController* BuildCar() {
     auto* car = go->AddComponent<CarController>();
     car->carInfo->carBody = WithThemeTails(VehiclePrefab(1));
     car->carInfo->wheelPrefab = WheelPrefab(1);
+    car->crashBike = CrashModelPrefab(VehicleModelName(1));  // the same vehicle, coming apart
     car->smokeParticle = SmokeParticlePrefab();
     AttachCarEffects(*car);
     AttachEarlyReleaseAlert(*car);

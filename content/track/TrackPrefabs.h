@@ -27,6 +27,8 @@ Prefab FinishTriggerPrefab();
 // "RRWheel" (no wheels: the car places WheelPrefab copies there). Vehicle 1 for unknown numbers.
 Prefab VehiclePrefab(int vehicleNumber);
 int VehicleCount();
+// The model library's name of vehicle n ("SportsCar" for 1); vehicle 1 for unknown numbers.
+std::string VehicleModelName(int vehicleNumber);
 Prefab WheelPrefab(int vehicleNumber = 1);
 // One tyre-smoke emitter: soft grey puffs in world space, emitting while enabled.
 Prefab SmokeParticlePrefab();

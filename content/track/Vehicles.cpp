@@ -16,10 +16,7 @@ namespace {
 constexpr std::array<const char*, 7> kVehicleModels = {"SportsCar", "MuscleCar", "Pickup", "Buggy",
                                                        "Bike",      "Van",       "Taxi"};
 
-const Model& VehicleModel(int vehicleNumber) {
-    const int i = vehicleNumber >= 1 && vehicleNumber <= VehicleCount() ? vehicleNumber - 1 : 0;
-    return GetModel(kVehicleModels[static_cast<std::size_t>(i)]);
-}
+const Model& VehicleModel(int vehicleNumber) { return GetModel(VehicleModelName(vehicleNumber)); }
 
 // The model's parts straight under the root, so the mounts are the root's own children.
 void SpawnFlat(const Model& model, GameObject& root) {
@@ -33,9 +30,14 @@ void SpawnFlat(const Model& model, GameObject& root) {
 
 int VehicleCount() { return static_cast<int>(kVehicleModels.size()); }
 
+std::string VehicleModelName(int vehicleNumber) {
+    const int i = vehicleNumber >= 1 && vehicleNumber <= VehicleCount() ? vehicleNumber - 1 : 0;
+    return kVehicleModels[static_cast<std::size_t>(i)];
+}
+
 Prefab VehiclePrefab(int vehicleNumber) {
     Model body = VehicleModel(vehicleNumber);
-    body.wheelModel.clear();  // the car puts its own wheel copies on the mounts
+    body.wheelModel.clear();                    // the car puts its own wheel copies on the mounts
     std::string name = "Vehicle_" + body.name;  // before the move below: argument order is unspecified
     return Prefab(std::move(name), [body = std::move(body)](GameObject& root) {
         SpawnFlat(body, root);

@@ -163,7 +163,6 @@ void AttachCarEffects(CarController& car) {
     car.Player_BlastEffect = PlayerBlastEffectPrefab();
     car.barrel_BlastEffect = BarrelBlastEffectPrefab();
     car.barricade_Explosion = BarricadeExplosionPrefab();
-    car.crashBike = CrashBikePrefab();
 }
 
 void AttachWaterVolume(Transform* water) {

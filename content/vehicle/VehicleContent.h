@@ -1,6 +1,8 @@
 #pragma once
-// The car's scene content: hit and explosion effects, the breakable crash model with its rider,
+// The car's scene content: hit and explosion effects, the breakable crash models with their drivers,
 // the hold help's hint marks and the early-release alert, and the water that swallows cones.
+#include <string>
+
 #include "engine/core/Prefab.h"
 
 class CarController;
@@ -16,10 +18,13 @@ Prefab BarrelBlastEffectPrefab();
 Prefab BarricadeExplosionPrefab();
 // A splash of white water where a cone falls in.
 Prefab WaterSplashPrefab();
-// The crash model: the bike in rigid pieces held by joints (layer "Vehicle") and the rider as a
-// ragdoll (layer "Ragdoll"); it keeps the car's forward motion when it is made.
-Prefab CrashBikePrefab();
-// Fills the car's effect and crash templates and gives it the hit effect.
+// The crash model of a vehicle of the model library ("SportsCar", "Bike" ...): that vehicle's
+// own body, wheels, forks, doors, bonnet and tailgate as rigid pieces on joints that break (layer
+// "Vehicle"), and its driver as a ragdoll (layer "Ragdoll"), thrown out. It keeps a little of the
+// car's forward motion when it is made.
+Prefab CrashModelPrefab(const std::string& vehicleModel);
+// Fills the car's effect templates and gives it the hit effect. The crash template goes with the
+// vehicle: whoever picks the car's body sets it (CrashModelPrefab).
 void AttachCarEffects(CarController& car);
 
 // The help with its four hint marks (overlay texts beside the corner). Create it before the car:

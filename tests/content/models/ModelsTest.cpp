@@ -29,7 +29,7 @@ TEST(ModelCatalogue, NamesAreUniqueAndCoverTheContentBrief) {
     for (const char* required :
          {"SportsCar",   "MuscleCar",    "Pickup",    "Buggy",        "Bike",           "Van",       "TrafficCone",
           "OilBarrel",   "Barricade",    "Container", "Gate",         "PowerCube",      "Key",       "FinishArch",
-          "Rider",       "CrashBike",    "PineTree",  "RoundTree",    "PalmTree",       "LampPost",  "Flag",
+          "Rider",       "Taxi",         "PineTree",  "RoundTree",    "PalmTree",       "LampPost",  "Flag",
           "Billboard",   "Windmill",     "Lantern",   "Statue",       "OfficeTower",    "Warehouse", "Crane",
           "House",       "NeonTower",    "Cabin",     "StadiumStand", "FactoryChimney", "Boat",      "CanyonRock",
           "CastleTower", "AirportTower", "LaunchPad"}) {
@@ -162,34 +162,82 @@ TEST(ModelVehicles, WheelsAreCentredOnAnAxleAlongX) {
     }
 }
 
-TEST(ModelCharacters, RiderAndCrashBikeHaveTheirRagdollParts) {
+// Every vehicle carries its driver, the ragdoll of its crash: seated between the axles, over
+// the road, and out of sight under the roof of a closed car. The standing rider is the same figure.
+TEST(ModelCharacters, EveryVehicleSeatsItsDriver) {
     const char* const limbs[] = {"Hips",        "Torso",         "Head",         "LeftUpperArm",
                                  "LeftForearm", "RightUpperArm", "RightForearm", "LeftThigh",
                                  "LeftShin",    "RightThigh",    "RightShin"};
-    for (const char* name : {"Rider", "CrashBike"}) {
-        const Model& m = GetModel(name);
-        for (const char* limb : limbs) {
-            ASSERT_NE(m.FindPart(limb), nullptr) << name << " " << limb;
-            EXPECT_NE(m.FindPart(limb)->mesh, nullptr) << limb;
-        }
-    }
     const Model& rider = GetModel("Rider");
+    for (const char* limb : limbs) {
+        ASSERT_NE(rider.FindPart(limb), nullptr) << limb;
+        EXPECT_NE(rider.FindPart(limb)->mesh, nullptr) << limb;
+    }
     EXPECT_GT(PartPosition(rider, "Head").y, PartPosition(rider, "Torso").y);
     EXPECT_LT(PartPosition(rider, "LeftUpperArm").x, 0.f);
     EXPECT_GT(PartPosition(rider, "RightThigh").x, 0.f);
     EXPECT_NEAR(ModelBounds(rider).Size().y, 1.8f, 0.15f);
 
-    const Model& crash = GetModel("CrashBike");
-    for (const char* part : {"Body", "FrontFork", "FrontWheel", "RearFork", "RearWheel", "Rider"})
-        EXPECT_NE(crash.FindPart(part), nullptr) << part;
-    EXPECT_EQ(crash.FindPart("FrontWheel")->parent, "FrontFork");
-    EXPECT_EQ(crash.FindPart("RearWheel")->parent, "RearFork");
-    EXPECT_EQ(crash.FindPart("Hips")->parent, "Rider");
-    // Seated: the hips sit over the seat, between the wheels.
-    const Vector3 hips = PartPosition(crash, "Hips");
-    EXPECT_GT(hips.y, 0.9f);
-    EXPECT_GT(hips.z, PartPosition(crash, "RearWheel").z);
-    EXPECT_LT(hips.z, PartPosition(crash, "FrontWheel").z);
+    for (const std::string& name : ModelNames(ModelKind::Vehicle)) {
+        SCOPED_TRACE(name);
+        const Model& m = GetModel(name);
+        ASSERT_NE(m.FindPart("Driver"), nullptr);
+        EXPECT_EQ(m.FindPart("Driver")->mesh, nullptr);
+        EXPECT_EQ(m.FindPart("Hips")->parent, "Driver");
+        // The figure's extent, limb by limb, in the vehicle's space.
+        Bounds figure{Vector3(INFINITY), Vector3(-INFINITY)}, body = m.FindPart("Body")->mesh->GetBounds();
+        for (const char* limb : limbs) {
+            ASSERT_NE(m.FindPart(limb), nullptr) << limb;
+            const std::size_t i = static_cast<std::size_t>(m.FindPart(limb) - m.parts.data());
+            const Bounds b = m.parts[i].mesh->GetBounds();
+            for (int c = 0; c < 8; ++c) {
+                const Vector3 p((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+                const Vector3 at(PartMatrix(m, i) * Vector4(p, 1.f));
+                figure.min = glm::min(figure.min, at);
+                figure.max = glm::max(figure.max, at);
+            }
+        }
+        EXPECT_GT(figure.min.y, 0.f) << "above the road";
+        const float hipsZ = PartPosition(m, "Hips").z;
+        EXPECT_GT(hipsZ, PartPosition(m, "RLWheel").z);
+        EXPECT_LT(hipsZ, PartPosition(m, "FLWheel").z);
+        if (name == "Bike") continue;  // the rider sits astride
+        EXPECT_GT(figure.min.x, body.min.x) << "inside the body";
+        EXPECT_LT(figure.max.x, body.max.x) << "inside the body";
+        if (name != "Buggy") {
+            EXPECT_LT(figure.max.y, body.max.y) << "hidden under the roof";
+        }
+    }
+}
+
+// The pieces a crash tears off hang on the body at their hinge, on its outside.
+TEST(ModelVehicles, DoorsAndBonnetLieOnTheBody) {
+    for (const std::string& name : ModelNames(ModelKind::Vehicle)) {
+        SCOPED_TRACE(name);
+        const Model& m = GetModel(name);
+        const Bounds body = m.FindPart("Body")->mesh->GetBounds();
+        for (const char* panel : {"Bonnet", "LeftDoor", "RightDoor", "Tailgate"}) {
+            const ModelPart* p = m.FindPart(panel);
+            if (!p) continue;
+            EXPECT_EQ(p->parent, "Body") << panel;
+            ASSERT_NE(p->mesh, nullptr) << panel;
+        }
+        for (const char* door : {"LeftDoor", "RightDoor"}) {
+            const ModelPart* p = m.FindPart(door);
+            if (!p) continue;
+            const Bounds b = p->mesh->GetBounds();
+            const float side = door[0] == 'L' ? -1.f : 1.f;
+            // Drawn from its hinge at the front edge backwards, outside the body's side.
+            EXPECT_LT(b.max.z, 0.01f) << door;
+            EXPECT_GE(side * (p->position.x + (side < 0 ? b.max.x : b.min.x)), body.max.x - 0.03f) << door;
+        }
+        if (const ModelPart* bonnet = m.FindPart("Bonnet")) {
+            EXPECT_GT(bonnet->mesh->GetBounds().max.z, 0.3f) << "reaches forward from its hinge";
+            EXPECT_GT(bonnet->position.z, 0.f) << "over the front";
+        }
+    }
+    EXPECT_NE(GetModel("Bike").FindPart("FrontFork"), nullptr);
+    EXPECT_EQ(GetModel("Bike").FindPart("RearFork")->parent, "Body");
 }
 
 TEST(ModelProps, GatePanelsHingeAtTheRoadEdges) {
