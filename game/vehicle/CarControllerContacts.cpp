@@ -166,12 +166,9 @@ void CarController::OnRoadBlockerEnter(Collider& other) {
     ++GameStatistics::Hit_Cones_X_Times;
     SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT);
     other.isTrigger = false;
-    Rigidbody* rb = cone->AddComponent<Rigidbody>();
-    // The cone that cost the last life stays where it is, under the thrown car.
-    if (!no_LifeDead)
-        KickCone(cone);
-    else
-        rb->useGravity = false;
+    cone->AddComponent<Rigidbody>();
+    // The cone that cost the last life is not kicked: it falls where it stands, beside the thrown car.
+    if (!no_LifeDead) KickCone(cone);
     MissionScore("Perfect Drift");
     ActivateHitEffect();
 }

@@ -65,6 +65,10 @@ TEST(CarLives, TwoConesWithinASecondCostOneLifeAndBothAreKnockedAway) {
 TEST(CarLives, TheThirdLifeThrowsTheCarAndLeavesItsConeAlone) {
     VehicleScene w;
     w.Build(Straight());
+    // The road's slab, as under every track piece: the cone that is not kicked stands on it.
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.65f, 60});
+    ground->AddComponent<BoxCollider>()->size = {14.f, 1.2f, 200.f};
     for (float z : {20.f, 60.f}) Obstacle("RoadBlocker", {0, 0, z});
     Ref<GameObject> last = Obstacle("RoadBlocker", {0, 0, 100});
     const Vector3 lastAt = last->transform()->position();
@@ -87,7 +91,8 @@ TEST(CarLives, TheThirdLifeThrowsTheCarAndLeavesItsConeAlone) {
 
     w.StepSeconds(5.f);
     ASSERT_TRUE(last) << "the cone of the last life is not destroyed";
-    EXPECT_LT(Vec3::Distance(last->transform()->position(), lastAt), 0.5f) << "nor kicked";
+    EXPECT_LT(Vec3::Distance(last->transform()->position(), lastAt), 0.5f) << "nor kicked, nor floating off";
+    EXPECT_TRUE(last->GetComponent<Rigidbody>()->useGravity) << "it falls like any cone";
     EXPECT_EQ(GameStatistics::Hit_Cones_X_Times, 3);
 }
 
