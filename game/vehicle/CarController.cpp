@@ -420,6 +420,8 @@ void CarController::OnCornerEnter(Collider& corner) {
 }
 
 void CarController::OnCornerExit(Collider& /*corner*/) {
+    // A wrecked car sliding on out of the cell has not passed the corner: it never ends a stage.
+    if (Wrecked()) return;
     if (IsEndlessRun()) CountCornerTowardStage();
     insideCorner = false;
     if (GameManager* gm = GameManager::instance.get()) gm->CornerPassed();

@@ -88,6 +88,8 @@ public:
     Ref<Transform> BackgroundPlane;  // follows the car over "GroundBoundary" volumes
 
     void LifeHandler();
+    // Wrecked, thrown or handed over to the end of the run: nothing of the road counts any more.
+    bool Wrecked() const;
     void ContinueHandler();
     Routine GameOverAfterDelay(bool shakeAfterDelay);
     void CrashEffect();

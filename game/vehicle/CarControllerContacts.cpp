@@ -227,7 +227,8 @@ Routine CarController::SmashBarricade(Ref<GameObject> barricade) {
 }
 
 void CarController::OnWallEnter(Collider& wall) {
-    if (levelCompleted_Flag) return;
+    // A car wrecks once: later walls on its way are no new crash.
+    if (levelCompleted_Flag || Wrecked()) return;
     TimeScale::Ask(TimeRequest::Normal);
     CrashCarAt(wall);
     ContinueHandler();
