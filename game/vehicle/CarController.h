@@ -77,7 +77,7 @@ public:
     bool tmp = true;
     bool gameOver = false;
     int RoadBlocker_Range_Direction = 1;
-    int PerfectlaneFlag = 0;
+    int PerfectlaneFlag = 0;  // 1 from a perfect drift until the car leaves that corner
     static bool mission_Accomplished;
     static bool levelCompleted_Flag;
     static int totalTurns;
@@ -159,7 +159,6 @@ private:
     void CompleteTurn();
     void TurnTowardTargets();
     void UpdateTurnSide();
-    Routine ClearPerfectlaneFlag();
 
     // Contacts.
     bool WreckAllowed() const;  // containers and gates: once, and not after the stage
