@@ -185,7 +185,8 @@ TEST(SoundBankPreload, FrameStepsBuildOneLoopPerFrameOnTheGameThread) {
     EXPECT_EQ(bank.LoopsStarted(), 1);
     world.Step(SoundBank::kThemeCount + 3);
     EXPECT_EQ(bank.LoopsStarted(), SoundBank::kThemeCount);
+    const AudioClipPtr built = SoundBank::BuildMusicLoop(3);  // held: the samples live in the clip
     const auto a = Pcm(bank.MusicLoop(3));
-    const auto b = Pcm(SoundBank::BuildMusicLoop(3));
+    const auto b = Pcm(built);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
 }
