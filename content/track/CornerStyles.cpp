@@ -72,8 +72,9 @@ void AddVolumes(GameObject& root, const CornerStyle& style) {
     const float w = style.perfectLaneWidth * 0.5f;
     Volume(t, "Perfectlane", "Perfectlane", {-12.f, 0, -w}, {-5.6f, 1.5f, w});
     Volume(t, "CornerPassed", "CornerPassed", {-17.f, 0, -5.f}, {-15.f, kVolumeTop, 5.f});
-    // The cell's two closed sides: a car that never releases meets the outer wall, one beside the
-    // incoming road the far one. The roads in and out carry their own edge walls on every tile.
+    // The cell's two closed sides: the outer wall stops a car that never lets go, the far wall
+    // carries the incoming road's outer edge wall on past the cell. The roads in and out carry
+    // their own edge walls on every tile.
     Volume(t, "Wall", "Wall", {-h, 0, kWallInner}, {kWallOuter, kWallTop, kWallOuter});
     Volume(t, "Wall", "Wall", {kWallInner, 0, -h}, {kWallOuter, kWallTop, kWallInner});
     if (style.help) {
