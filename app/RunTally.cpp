@@ -1,5 +1,8 @@
 #include "app/RunTally.h"
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
 #include "game/core/GameManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/CarController.h"
@@ -21,6 +24,8 @@ void RunTally::AfterLateUpdate() {
         if (car->crashed || car->die_Checker) crashed = true;
     }
     if (VessaBridge::isCrashed != 0) crashed = true;
+    if (VessaBridge::isCrashed != 0 && lastCrashState_ == 0) ++crashes;
+    lastCrashState_ = VessaBridge::isCrashed;
 
     const GameManager* gm = GameManager::instance.get();
     if (gm != manager_) {
@@ -28,8 +33,21 @@ void RunTally::AfterLateUpdate() {
         lastCorners_ = 0;
     }
     if (gm) {
-        if (gm->corners > lastCorners_) corners += gm->corners - lastCorners_;
+        if (gm->corners > lastCorners_) {
+            corners += gm->corners - lastCorners_;
+            gap_ = 0.f;
+        }
         lastCorners_ = gm->corners;
+    }
+    // Only while the car drives by itself: not wrecked, not stopped, not held by the help or a window.
+    const bool driving = car && gm && !car->crashed && !car->die_Checker && car->state != CarState::none &&
+                         car->stopFlag == 0 && !gm->isPaused && !CarController::levelCompleted_Flag &&
+                         VessaBridge::isCrashed == 0;
+    if (driving) {
+        gap_ += Time::deltaTime;
+        longestGapSeconds = std::max(longestGapSeconds, gap_);
+    } else {
+        gap_ = 0.f;
     }
     if (crashed && !wasCrashed) cornersBeforeCrash = corners;
 }

@@ -16,9 +16,15 @@ public:
     bool crashed = false;
     int cornersBeforeCrash = -1;  // -1 while no crash has happened
     int CornersSurvived() const { return cornersBeforeCrash >= 0 ? cornersBeforeCrash : corners; }
+    int crashes = 0;  // runs of this process that ended in a crash
+    // The longest stretch of scaled time a car drove on without passing a corner: a few seconds on
+    // a sound track; a car that left the road without a crash makes it grow without end.
+    float longestGapSeconds = 0.f;
 
 private:
     const CarController* car_ = nullptr;
     const GameManager* manager_ = nullptr;
     int lastFlag_ = 0, lastHits_ = 0, lastCorners_ = 0;
+    int lastCrashState_ = 0;
+    float gap_ = 0.f;
 };

@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -252,6 +253,8 @@ int RunHeadless(const AppOptions& opt) {
         {"clips_shown", ads.clipsShown},
         {"clips_watched", ads.clipsWatched},
         {"on_screen", session.services->ads.InterstitialOnScreen() || session.services->ads.ClipOnScreen()}};
+    summary["crashes"] = session.tally.crashes;
+    summary["longest_gap_s"] = std::round(static_cast<double>(session.tally.longestGapSeconds) * 100.0) / 100.0;
     const bool diverged = session.replay && session.replay->Diverged();
     if (session.replay) summary["replay_matched"] = !diverged;
     const bool ok = StopGame(session);

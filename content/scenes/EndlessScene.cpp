@@ -84,7 +84,8 @@ GameManager_Endless* BuildRunManager(ChaseCamera* chase) {
 void BuildTrack() {
     GameObject* go = GameObject::Create("Track");
     go->SetActive(false);
-    go->AddComponent<BuildingBlocksManager>();
+    // Each stage draws its corners from its own styles (and later stages from all of them).
+    go->AddComponent<BuildingBlocksManager>()->showStageBlocks = true;
     auto* env = go->AddComponent<ENV_Upgrade_Manager>();
     env->ENV_Upgrade_Array = DecorationPrefabs();
     // The generator reads the style count and finds its companions when it wakes: make it last.

@@ -72,14 +72,11 @@ void AddVolumes(GameObject& root, const CornerStyle& style) {
     const float w = style.perfectLaneWidth * 0.5f;
     Volume(t, "Perfectlane", "Perfectlane", {-12.f, 0, -w}, {-5.6f, 1.5f, w});
     Volume(t, "CornerPassed", "CornerPassed", {-17.f, 0, -5.f}, {-15.f, kVolumeTop, 5.f});
-    // A car that never releases meets the outer wall; a release that would leave the road meets
-    // the edge walls. Their inner faces sit 0.85 beyond the road, so a car whose centre is still
-    // on the road (tilt steering keeps it within 3.6 of the centre line) drives on.
-    Volume(t, "Wall", "Wall", {-h, 0, 5.6f}, {h + 1.f, kVolumeTop, 7.5f});
-    Volume(t, "Wall", "Wall", {-26.f, 0, 4.45f}, {-h, kVolumeTop, 6.2f});
-    Volume(t, "Wall", "Wall", {-26.f, 0, -6.2f}, {-h, kVolumeTop, -4.45f});
-    // A release before the cell turns the car off the incoming road toward -x.
-    Volume(t, "Wall", "Wall", {-6.2f, 0, -26.f}, {-4.45f, kVolumeTop, -h});
+    // The cell's two closed sides: the outer wall stops a car that never lets go, the far wall
+    // carries the incoming road's outer edge wall on past the cell. The roads in and out carry
+    // their own edge walls on every tile.
+    Volume(t, "Wall", "Wall", {-h, 0, kWallInner}, {kWallOuter, kWallTop, kWallOuter});
+    Volume(t, "Wall", "Wall", {kWallInner, 0, -h}, {kWallOuter, kWallTop, kWallInner});
     if (style.help) {
         Volume(t, "Hold", "Hold", {-5.f, 0, -16.f}, {5.f, kVolumeTop, -8.f});
         // The help freezes the car 0.22 s of scaled time after it enters, at the drift's 0.5 time

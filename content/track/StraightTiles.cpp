@@ -17,6 +17,12 @@ void AddTileSurface(Transform* parent, const RoadLook& look) {
     if (m.detailGlow) MeshChild(parent, "DetailGlow", m.detailGlow, Glow());
     const float verge = kRoadHalfWidth + 0.4f + 3.0f;
     Ground(parent, -verge, verge, -kHalfCell, kHalfCell);
+    // A release on a straight turns the car across the road: every tile ends that in a wall. The
+    // walls stop short of the tile's ends by as much as they stand off the road, so the first tile
+    // after a corner keeps clear of a car still coming up the road into the cell; the gaps they
+    // leave at the joints are narrower than the car, which meets one of them whatever its angle.
+    const float inset = kWallInner - kHalfCell;
+    EdgeWalls(parent, -kHalfCell + inset, kHalfCell - inset);
 }
 
 Prefab TilePrefab(const RoadLook& look) {

@@ -180,6 +180,11 @@ GameObject* Volume(Transform* parent, std::string name, std::string_view tag, co
     return go;
 }
 
+void EdgeWalls(Transform* parent, float z0, float z1) {
+    Volume(parent, "EdgeWall", "Wall", {kWallInner, 0.f, z0}, {kWallOuter, kWallTop, z1});
+    Volume(parent, "EdgeWall", "Wall", {-kWallOuter, 0.f, z0}, {-kWallInner, kWallTop, z1});
+}
+
 GameObject* Ground(Transform* parent, float x0, float x1, float z0, float z1) {
     GameObject* go = Child(parent, "Ground");
     // Just below the surface, so the car's own volume never touches it.

@@ -16,6 +16,15 @@ class BoxCollider;
 namespace TrackKit {
 
 inline constexpr float kHalfCell = kRoadTileLength * 0.5f;
+
+// Walls, measured across a road from its centre line. The car's 1.6 x 3.8 box swings with the body
+// while it drifts and straightens after a release, so at any angle it reaches at most its
+// half-diagonal from its centre: a car whose centre is on the road never touches a wall, a car
+// driving off across the road always meets one.
+inline constexpr float kCarHalfDiagonal = 2.06f;
+inline constexpr float kWallInner = kRoadHalfWidth + kCarHalfDiagonal + 0.04f;
+inline constexpr float kWallOuter = 7.5f;  // past the slab's edge (7.0)
+inline constexpr float kWallTop = 2.5f;
 inline constexpr Color kPerfectGreen = Color::Bytes(60, 255, 90);
 
 // Vertex colours over a fine concrete grain (the road, verges and slabs).
@@ -43,6 +52,8 @@ GameObject* MeshChild(Transform* parent, std::string name, std::shared_ptr<Mesh>
 BoxCollider* AddBox(GameObject* go, const Vector3& centre, const Vector3& size, bool trigger);
 // A child object carrying a tagged trigger box spanning min..max in the parent's space.
 GameObject* Volume(Transform* parent, std::string name, std::string_view tag, const Vector3& min, const Vector3& max);
+// "Wall" volumes along both sides of a straight stretch from z0 to z1 of the parent's space.
+void EdgeWalls(Transform* parent, float z0, float z1);
 // The solid slab under a road piece (for ray casts and for things that fall on it).
 GameObject* Ground(Transform* parent, float x0, float x1, float z0, float z1);
 

@@ -13,7 +13,8 @@ int UpgradeScore_Manager::upgrade_CurrentScore = -1;
 void UpgradeScore_Manager::Awake() {
     bonusTextList.clear();
     if (upgrade_CurrentScore == -1) upgrade_CurrentScore = PlayerPrefs::GetInt("upgrade_CurrentScore", 0);
-    if (stage_Index == -1) stage_Index = PlayerPrefs::GetInt("stage_Index", 1);
+    // Stages count from 1: a damaged stored value would turn every award negative.
+    if (stage_Index == -1) stage_Index = std::max(1, PlayerPrefs::GetInt("stage_Index", 1));
 }
 
 RectTransform* UpgradeScore_Manager::GetMovingText() { return bonusTextList.empty() ? nullptr : TakeItFromPool(); }

@@ -419,16 +419,14 @@ void CarController::OnTriggerExit(Collider& other) {
 }
 
 void CarController::OnPerfectlaneEnter(Collider& /*lane*/) {
-    if (PerfectlaneFlag != 0) return;
+    // After the seventh corner nothing scores: the next stage starts from the score carried at
+    // the stage end, so points of the run-on would be shown and then lost.
+    if (levelCompleted_Flag || PerfectlaneFlag != 0) return;
+    // Armed again when the car leaves this corner's exit volume, with the lane behind it: one lane
+    // never counts twice, and the next corner's lane always counts, however fast the car comes.
     PerfectlaneFlag = 1;
-    StartCoroutine(ClearPerfectlaneFlag());
     if (ThemeManager* themes = ThemeManager::themeManager.get())
         themes->setContinuesPerfectDriftCount(true, PopupMessageType::PerfectDrift);
-}
-
-Routine CarController::ClearPerfectlaneFlag() {
-    co_await WaitForSeconds{0.8f};
-    PerfectlaneFlag = 0;
 }
 
 void CarController::OnCornerEnter(Collider& corner) {
@@ -444,6 +442,8 @@ void CarController::OnCornerEnter(Collider& corner) {
 }
 
 void CarController::OnCornerExit(Collider& /*corner*/) {
+    // A wrecked car sliding on out of the cell has not passed the corner: it never ends a stage.
+    if (Wrecked()) return;
     if (IsEndlessRun()) CountCornerTowardStage();
     insideCorner = false;
     if (GameManager* gm = GameManager::instance.get()) gm->CornerPassed();
@@ -460,6 +460,7 @@ void CarController::CountCornerTowardStage() {
 void CarController::OnCornerPassedExit(Collider& /*volume*/) {
     isTouch_Release = false;
     cornerPassed = true;
+    PerfectlaneFlag = 0;
     if (IsEndlessRun()) carInfo->acceleration = std::min(ThemeSpeed(), static_cast<float>(MAX_SPEED));
 }
 

@@ -81,7 +81,7 @@ public:
     bool tmp = true;
     bool gameOver = false;
     int RoadBlocker_Range_Direction = 1;
-    int PerfectlaneFlag = 0;
+    int PerfectlaneFlag = 0;  // 1 from a perfect drift until the car leaves that corner
     static bool mission_Accomplished;
     static bool levelCompleted_Flag;
     static int totalTurns;
@@ -94,6 +94,8 @@ public:
     Ref<Transform> BackgroundPlane;  // follows the car over "GroundBoundary" volumes
 
     void LifeHandler();
+    // Wrecked, thrown or handed over to the end of the run: nothing of the road counts any more.
+    bool Wrecked() const;
     void ContinueHandler();
     Routine GameOverAfterDelay(bool shakeAfterDelay);
     void CrashEffect();
@@ -165,7 +167,6 @@ private:
     void CompleteTurn();
     void TurnTowardTargets();
     void UpdateTurnSide();
-    Routine ClearPerfectlaneFlag();
 
     // Contacts.
     bool WreckAllowed() const;  // containers and gates: once, and not after the stage

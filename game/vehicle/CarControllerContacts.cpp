@@ -166,12 +166,9 @@ void CarController::OnRoadBlockerEnter(Collider& other) {
     ++GameStatistics::Hit_Cones_X_Times;
     SoundManager::PlaySfx(SoundManager::SOUND_CONE_HIT, cone->transform()->position());
     other.isTrigger = false;
-    Rigidbody* rb = cone->AddComponent<Rigidbody>();
-    // The cone that cost the last life stays where it is, under the thrown car.
-    if (!no_LifeDead)
-        KickCone(cone);
-    else
-        rb->useGravity = false;
+    cone->AddComponent<Rigidbody>();
+    // The cone that cost the last life is not kicked: it falls where it stands, beside the thrown car.
+    if (!no_LifeDead) KickCone(cone);
     MissionScore("Perfect Drift");
     ActivateHitEffect();
 }
@@ -230,7 +227,8 @@ Routine CarController::SmashBarricade(Ref<GameObject> barricade) {
 }
 
 void CarController::OnWallEnter(Collider& wall) {
-    if (levelCompleted_Flag) return;
+    // A car wrecks once: later walls on its way are no new crash.
+    if (levelCompleted_Flag || Wrecked()) return;
     TimeScale::Ask(TimeRequest::Normal);
     CrashCarAt(wall);
     ContinueHandler();

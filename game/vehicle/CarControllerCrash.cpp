@@ -15,7 +15,12 @@
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
 
+bool CarController::Wrecked() const { return gameOver || die_Checker || VessaBridge::isCrashed != 0; }
+
 void CarController::ContinueHandler() {
+    // One hand-over per car. A second contact (the car slides on into another wall) would set the
+    // crash state back under the crash view, which then stops following, and play the death again.
+    if (VessaBridge::isCrashed != 0) return;
     // The continue offer (or the game over it leads to) owns the end of this run.
     if (videoOffered_) return;
     VessaBridge::isCrashed = -1;

@@ -158,26 +158,6 @@ TEST_F(CornerStyles, ACarThatNeverReleasesMeetsTheWall) {
     }
 }
 
-TEST_F(CornerStyles, ReleasesAlittleOffDriveOnAndWildOnesHitTheWall) {
-    struct Case {
-        float releaseZ;
-        bool wall;
-        bool perfect;
-    };
-    const Case cases[] = {{0.f, false, true},    {1.0f, false, true},  {-1.0f, false, true}, {2.0f, false, false},
-                          {-3.5f, false, false}, {3.5f, false, false}, {4.2f, true, false},  {-4.6f, true, false}};
-    const auto v = VolumesOf(1);
-    for (const Case& c : cases) {
-        bool wall = false, perfect = false;
-        for (float x = 0.f; x > -30.f; x -= 0.1f) {
-            wall = wall || HitsAny(v, "Wall", CarBox(x, c.releaseZ, true));
-            perfect = perfect || HitsAny(v, "Perfectlane", CarBox(x, c.releaseZ, true));
-        }
-        EXPECT_EQ(wall, c.wall) << "release at z " << c.releaseZ;
-        EXPECT_EQ(perfect, c.perfect) << "release at z " << c.releaseZ;
-    }
-}
-
 TEST_F(CornerStyles, EachStageBringsItsHazard) {
     const auto& table = *TrackTables::CornerStyles();
     struct Need {

@@ -65,6 +65,10 @@ TEST(CarLives, TwoConesWithinASecondCostOneLifeAndBothAreKnockedAway) {
 TEST(CarLives, TheThirdLifeThrowsTheCarAndLeavesItsConeAlone) {
     VehicleScene w;
     w.Build(Straight());
+    // The road's slab, as under every track piece: the cone that is not kicked stands on it.
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.65f, 60});
+    ground->AddComponent<BoxCollider>()->size = {14.f, 1.2f, 200.f};
     for (float z : {20.f, 60.f}) Obstacle("RoadBlocker", {0, 0, z});
     Ref<GameObject> last = Obstacle("RoadBlocker", {0, 0, 100});
     const Vector3 lastAt = last->transform()->position();
@@ -87,7 +91,8 @@ TEST(CarLives, TheThirdLifeThrowsTheCarAndLeavesItsConeAlone) {
 
     w.StepSeconds(5.f);
     ASSERT_TRUE(last) << "the cone of the last life is not destroyed";
-    EXPECT_LT(Vec3::Distance(last->transform()->position(), lastAt), 0.5f) << "nor kicked";
+    EXPECT_LT(Vec3::Distance(last->transform()->position(), lastAt), 0.5f) << "nor kicked, nor floating off";
+    EXPECT_TRUE(last->GetComponent<Rigidbody>()->useGravity) << "it falls like any cone";
     EXPECT_EQ(GameStatistics::Hit_Cones_X_Times, 3);
 }
 
@@ -203,25 +208,8 @@ TEST(CarContacts, BarrelsAndBarricadesResetTheThemeDuringTheProtection) {
     }
 }
 
-TEST(CarContacts, PerfectLaneCountsAgainOnlyAfterEightTenthsOfASecond) {
-    VehicleScene w;
-    w.Build(Straight());
-    GameObject* road = GameObject::Create("Road");
-    // 0.75 s and 0.85 s after the first lane at 30 units a second.
-    for (float z : {20.f, 20.f + 0.75f * kSpeed, 20.f + 0.85f * kSpeed})
-        Volume(road->transform(), "Perfectlane", {0, 0.25f, z}, {0.8f, 0.5f, 0.8f});
-    // The car's nose is 1.9 ahead of its centre and a lane is 0.8 deep: between the second and
-    // the third entry.
-    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 20.f + 0.8f * kSpeed - 2.3f));
-    EXPECT_EQ(w.probe->Count("Perfectlane"), 2);
-    EXPECT_EQ(w.manager->awards, 1);
-    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 20.f + 0.9f * kSpeed - 2.3f));
-    EXPECT_EQ(w.probe->Count("Perfectlane"), 3);
-    EXPECT_EQ(w.manager->awards, 2);
-}
-
 // The seventh corner of an endless stage: the car runs 2.2 s more and stops; nothing it meets then
-// counts; the upgrade routine raises the stage and carries the score.
+// counts, not even a perfect lane; the upgrade routine raises the stage and carries the score.
 TEST(CarStageEnd, AfterTheSeventhCornerTheCarRunsOnThenStops) {
     VehicleScene w;
     w.Build(Straight());
@@ -231,6 +219,7 @@ TEST(CarStageEnd, AfterTheSeventhCornerTheCarRunsOnThenStops) {
         Volume(road->transform(), "Corner", {0, 1.25f, 20.f + 20.f * static_cast<float>(k)}, {10.5f, 2.5f, 10.5f});
     Ref<GameObject> cone = Obstacle("RoadBlocker", {0, 0, 175});
     Obstacle("Wall", {0, 0, 200}, {11.f, 2.5f, 1.9f});
+    Volume(road->transform(), "Perfectlane", {0, 0.25f, 185.f}, {0.8f, 0.5f, 6.4f});
 
     ASSERT_TRUE(w.StepUntil([&] { return CarController::levelCompleted_Flag; }));
     const float endAt = Time::time;
@@ -257,6 +246,8 @@ TEST(CarStageEnd, AfterTheSeventhCornerTheCarRunsOnThenStops) {
     EXPECT_EQ(cone->GetComponent<Rigidbody>(), nullptr);
     EXPECT_EQ(VessaBridge::isCrashed, 0);
     EXPECT_FALSE(w.car->crashed);
+    EXPECT_EQ(w.probe->Count("Perfectlane"), 1);
+    EXPECT_EQ(w.manager->awards, 0) << "a lane of the run-on scores nothing";
 
     EXPECT_EQ(UpgradeScore_Manager::stage_Index, 2);
     EXPECT_EQ(UpgradeScore_Manager::upgrade_CurrentScore, 55);

@@ -97,18 +97,25 @@ TEST(CarCornerVolumes, EndlessCornersCountTowardTheStageAndHoldTheCarUntilTheBar
     EXPECT_GT(w.pos().x, held.x);
 }
 
-TEST(CarCornerVolumes, PerfectLaneAwardsOncePerEightTenthsOfASecond) {
+// A corner's lane counts once, however the car's box comes and goes over it; leaving the corner's
+// exit volume arms the next corner's lane, however soon it comes.
+TEST(CarCornerVolumes, PerfectLaneCountsOncePerCorner) {
     VehicleScene w;
     w.Build();
     GameObject* road = GameObject::Create("Road");
-    // Two lanes 3 units apart (0.1 s at 30) and a third 40 units later (over a second).
-    for (float z : {20.f, 23.f, 63.f}) Volume(road->transform(), "Perfectlane", {0, 0.25f, z}, {0.8f, 0.5f, 6.4f});
-    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 25.f));
+    // Two lanes 3 units apart, the exit volume, and the next lane 0.6 s after the first at 30.
+    for (float z : {20.f, 23.f}) Volume(road->transform(), "Perfectlane", {0, 0.25f, z}, {0.8f, 0.5f, 6.4f});
+    Volume(road->transform(), "CornerPassed", {0, 1.25f, 35.f}, {10.f, 2.5f, 2.f});
+    Volume(road->transform(), "Perfectlane", {0, 0.25f, 42.f}, {0.8f, 0.5f, 0.8f});
+    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 30.f));
+    EXPECT_EQ(w.probe->Count("Perfectlane"), 2);
     EXPECT_EQ(w.manager->awards, 1);
     EXPECT_EQ(w.car->PerfectlaneFlag, 1);
-    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 70.f));
-    EXPECT_EQ(w.manager->awards, 2);
+    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 38.5f));
+    EXPECT_EQ(w.car->PerfectlaneFlag, 0) << "the exit volume is behind";
+    ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 45.f));
     EXPECT_EQ(w.probe->Count("Perfectlane"), 3);
+    EXPECT_EQ(w.manager->awards, 2);
 }
 
 TEST(CarCornerVolumes, NothingIsHandledWhileTheTurnsBarFlagIsUp) {

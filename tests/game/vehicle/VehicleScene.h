@@ -137,9 +137,12 @@ inline Prefab CornerTemplate(bool walls = true) {
         Volume(t, "Perfectlane", {-8.8f, 0.25f, 0}, {6.4f, 0.5f, 0.8f});
         Volume(t, "CornerPassed", {-16.f, 1.25f, 0}, {2.f, 2.5f, 10.f});
         if (!walls) return;
-        Volume(t, "Wall", {0, 1.25f, 6.55f}, {11.f, 2.5f, 1.9f});
-        Volume(t, "Wall", {-15.6f, 1.25f, 5.1f}, {20.7f, 2.5f, 1.8f});
-        Volume(t, "Wall", {-15.6f, 1.25f, -5.1f}, {20.7f, 2.5f, 1.8f});
+        // The cell's outer and far walls, and the outgoing road's edge walls (its tiles carry
+        // them on the shipped track), 5.7 to 7.5 off the centre lines.
+        Volume(t, "Wall", {1.125f, 1.25f, 6.6f}, {12.75f, 2.5f, 1.8f});
+        Volume(t, "Wall", {6.6f, 1.25f, 0.225f}, {1.8f, 2.5f, 10.95f});
+        Volume(t, "Wall", {-16.f, 1.25f, 6.6f}, {20.6f, 2.5f, 1.8f});
+        Volume(t, "Wall", {-16.f, 1.25f, -6.6f}, {20.6f, 2.5f, 1.8f});
     });
 }
 
