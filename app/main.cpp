@@ -34,6 +34,7 @@
 #include "platform/gl/TextMeasure.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "platform/local/LocalClock.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -147,11 +148,26 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool window
     return std::nullopt;
 }
 
+// The day the game believes it is: the local date, or the one --date names. A recording plays on
+// one fixed day, the day it was made (midnight may not pass in the middle of it), and its replay
+// plays on that same day.
+void PinTheDay(const AppOptions& opt, const Session& s) {
+    InstallLocalClock();
+    CalendarDate day;
+    if (s.replay && Calendar::ParseDate(s.replay->recording().date, day))
+        Calendar::PinDate(day);
+    else if (opt.date)
+        Calendar::PinDate(*opt.date);
+    else if (!opt.record.empty())
+        Calendar::PinDate(Calendar::Today());
+}
+
 // Opens the store, sets the recorded progress in place, then loads the first scene.
 bool StartGame(const AppOptions& opt, Session& s) {
     Random::InitState(s.seed);
     if (!PlayerPrefs::Open(s.dataDir))
         Debug::LogWarning("Progress cannot be saved in " + s.dataDir.string() + "; this run keeps it in memory");
+    PinTheDay(opt, s);
     std::string scene = opt.scene;
     if (s.replay) {
         RestoreStore(s.replay->recording().store);
@@ -167,6 +183,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.width = Screen::width;
         header.height = Screen::height;
         header.scene = scene;
+        header.date = Calendar::FormatDate(Calendar::Today());
         if (PlayerPrefs::IsOpen()) header.store = ReadStore();
         ReadLocalTables(header);
         s.recorder = std::make_unique<Recorder>();
