@@ -46,8 +46,8 @@ class RenderSystem : public EngineSystem {
 public:
     explicit RenderSystem(RenderBackend& backend) : backend_(backend) { order = 50; }
     void AfterLateUpdate() override {
+        Canvas::BuildDrawList(frame_);  // first: the models it shows stay out of the world
         RenderGather::Gather(frame_, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame_.ui);
         backend_.Render(frame_);
     }
 
