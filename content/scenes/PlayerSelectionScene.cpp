@@ -66,7 +66,7 @@ Prefab CardPrefab() {
         name->resizeTextForBestFit = true;
         name->resizeTextMinSize = 28;
         name->resizeTextMaxSize = 40;
-        Text* progress = UiKit::Label("Progress", t, "", 40, {0.5f, 0.f}, {0, 132}, {300, 52}, TextAnchor::MiddleCenter,
+        Text* progress = UiKit::Label("Progress", t, "", 40, {0.5f, 0.f}, {0, 152}, {300, 52}, TextAnchor::MiddleCenter,
                                       UiKit::kGold);
 
         Image* plate = UiKit::Panel("SelectToggle", t, UiKit::kMuted, {0.5f, 0.f}, {0, 62}, {270, 84});
@@ -127,8 +127,8 @@ void BuildGoalDialog(Transform* root) {
     handler->percentageBar = fill->transform();
     GameObject* spot = GameObject::Create("GoalSpawnPoint");
     spot->transform()->SetParent(c, false);
-    spot->transform()->SetLocalPosition({0.f, 250.f, 0.f});
-    spot->transform()->SetLocalScale(Vector3(112.f));
+    spot->transform()->SetLocalPosition({0.f, 240.f, 0.f});
+    spot->transform()->SetLocalScale(Vector3(92.f));
     spot->SetActive(false);
     handler->disPlayPlayerRef = spot->transform();
     Ref<PlayerUnlockHandler> weak = handler;
@@ -169,7 +169,7 @@ void BuildPlayerSelectionScene() {
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 3;
     grid->childAlignment = TextAnchor::UpperCenter;
-    UiKit::Label("Hint", root, "Reach a vehicle's goal in your runs to win it", 44, {0.5f, 0.f}, {0, 90}, {1000, 80},
+    UiKit::Label("Hint", root, "Reach a vehicle's goal in your runs to win it", 40, {0.5f, 0.f}, {0, 90}, {1000, 80},
                  TextAnchor::MiddleCenter, Color::Bytes(200, 210, 240));
 
     GameObject* managerObj = GameObject::Create("PlayerSelectionManager");
@@ -177,7 +177,7 @@ void BuildPlayerSelectionScene() {
     GameObject* spawn = GameObject::Create("CardSpawnPoint");
     spawn->transform()->SetParent(managerObj->transform(), false);
     spawn->transform()->SetLocalPosition({0.f, 45.f, 0.f});
-    spawn->transform()->SetLocalScale(Vector3(54.f));
+    spawn->transform()->SetLocalScale(Vector3(50.f));
     auto* manager = managerObj->AddComponent<PlayerSelectionManager>();
     manager->content = content->GetComponent<RectTransform>();
     manager->item = CardPrefab();

@@ -30,8 +30,9 @@ Transform* SpawnPoint(const std::string& name, Transform* parent, Vector3 local,
 // The panel that slides down from the top: a model or a day number on the left, a title and the
 // message on the right. It never takes the pointer, so a run under it goes on.
 void BuildPanel(LaunchNotification& ln, Transform* root) {
-    Image* panel = UiKit::Panel("NotificationPanel", root, UiKit::kCard, {0.5f, 1.f}, {0, -175}, {1000, 270});
-    panel->rectTransform()->Set({0.5f, 1.f}, {0.5f, 0.5f}, {0, -175}, {1000, 270});
+    // At the top, over the score for a moment rather than over the road ahead.
+    Image* panel = UiKit::Panel("NotificationPanel", root, UiKit::kCard, {0.5f, 1.f}, {0, -150}, {1000, 230});
+    panel->rectTransform()->Set({0.5f, 1.f}, {0.5f, 0.5f}, {0, -150}, {1000, 230});
     panel->raycastTarget = false;
     auto* edge = panel->gameObject()->AddComponent<Outline>();
     edge->effectColor = Color::Bytes(255, 206, 48, 200);
@@ -53,7 +54,7 @@ void BuildPanel(LaunchNotification& ln, Transform* root) {
     ln.notificationDisText = message;
     ln.notificationDayText = day;
     ln.notificationTitleText = title;
-    ln.notificationspawnPoint = SpawnPoint("NotificationSpawnPoint", p, {-335.f, 0.f, 0.f}, 46.f);
+    ln.notificationspawnPoint = SpawnPoint("NotificationSpawnPoint", p, {-340.f, 0.f, 0.f}, 44.f);
 }
 
 // The unlock card over a dimmed screen (the dimmer swallows the pointer): the vehicle's name, its

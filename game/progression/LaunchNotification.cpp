@@ -79,9 +79,22 @@ void LaunchNotification::Awake() {
 
 void LaunchNotification::Start() {
     if (!survivor_) return;
-    if (notificationRectTransform) {
-        acutalPos = notificationRectTransform->transform()->localPosition();
-        notificationRectTransform->transform()->SetLocalPosition({acutalPos.x, 1.2f * ScreenHeight(), acutalPos.z});
+    // The panel and the card were hidden at creation, before any layout: their places on the
+    // screen come from one layout made with them shown.
+    GameObject* panel = notificationRectTransform ? notificationRectTransform->gameObject() : nullptr;
+    GameObject* card = Card();
+    const bool alertShown = unlockAlert && unlockAlert->activeSelf();
+    if (panel) panel->SetActive(true);
+    if (card) unlockAlert->SetActive(true);
+    Canvas::ForceUpdateCanvases();
+    if (card) {
+        unlockAlertActualPos = card->transform()->localPosition();
+        unlockAlert->SetActive(alertShown);
+    }
+    if (panel) {
+        acutalPos = panel->transform()->localPosition();
+        panel->transform()->SetLocalPosition({acutalPos.x, 1.2f * ScreenHeight(), acutalPos.z});
+        panel->SetActive(false);
     }
     outOfScreenPos = Vector3(0.f, 1.2f * ScreenHeight(), 0.f);
     DailyRewardHandler::OnRewardClosed.Add(this, &LaunchNotification::ResetCounter);
@@ -161,7 +174,7 @@ void LaunchNotification::OnShowGamePlayNotification(PlayerData* plrData, int ind
         plr = Object::Instantiate(plrData->gameObject()->sourcePrefab(), nullptr);
         PlaceCopy(plr.get(), notificationspawnPoint);
     }
-    if (notificationTitleText) notificationTitleText->text = "NEW VEHICLE: " + plrData->playerName;
+    if (notificationTitleText) notificationTitleText->text = plrData->playerName + " unlocked!";
     ShowDialogue(UnlockDiscription::GetUnlockDis(false, plrData->_unlockType, plrData->valueToUnlock));
     Show(notificationDayText, false);
     unlockPlayerIndex.push_back(indx);

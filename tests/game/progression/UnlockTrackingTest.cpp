@@ -65,9 +65,10 @@ TEST_F(UnlockTracking, CardsFollowOneAnotherAndAnAdComesAfterTheLastWhenTheBestI
         int ads;
     };
     for (const Case c : {Case{10, 1}, Case{5, 0}}) {
+        // A fresh launch for each case, torn down as the test world does it: objects, then statics.
+        World::Get().Reset();
         ResetGameStatics();
         PlayerPrefs::ResetForTests();
-        World::Get().Reset();
         ReturningPlayer(1);
         PlayerPrefs::SetInt("EndlessHighestScore", c.best);
         PlayerPrefs::SetInt("PlayerStats_2", 1);
