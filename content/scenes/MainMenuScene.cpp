@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/audio/SoundManagerBuilder.h"
+#include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -38,6 +39,8 @@ void BuildMainMenuScene() {
 
     Canvas* canvas = UiKit::MakeCanvas("MainMenu");
     Transform* root = canvas->transform();
+    // Settings and languages: toggles in the bottom corners; the language's picture is the title.
+    BuildMainScreenPanels(canvas);
     UiKit::Label("Title", root, "CORNERLINE", 130, {0.5f, 1.f}, {0, -330}, {1040, 220}, TextAnchor::MiddleCenter,
                  Color::Bytes(255, 214, 70));
     UiKit::Label("Tagline", root, "Hold to drift. Release to turn.", 60, {0.5f, 1.f}, {0, -500}, {1040, 100});
