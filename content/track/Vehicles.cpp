@@ -6,6 +6,7 @@
 #include "content/textures/ProceduralTextures.h"
 #include "content/track/TrackKit.h"
 #include "content/track/TrackPrefabs.h"
+#include "content/vehicle/DriverLean.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraMove.h"
 
@@ -35,11 +36,12 @@ int VehicleCount() { return static_cast<int>(kVehicleModels.size()); }
 
 Prefab VehiclePrefab(int vehicleNumber) {
     Model body = VehicleModel(vehicleNumber);
-    body.wheelModel.clear();  // the car puts its own wheel copies on the mounts
+    body.wheelModel.clear();                    // the car puts its own wheel copies on the mounts
     std::string name = "Vehicle_" + body.name;  // before the move below: argument order is unspecified
     return Prefab(std::move(name), [body = std::move(body)](GameObject& root) {
         SpawnFlat(body, root);
         root.AddComponent<CameraMove>();  // the model's lean and wheelie
+        AttachLean(root, body.name);      // the rider's lean, or the body's roll, in a drift
     });
 }
 
