@@ -61,7 +61,7 @@ void MoreButtonSetting::OnSoundButtonClick(bool isButtonclicked) {
     const bool on = SoundManager::isSoundOn;
     if (RawImage* r = SoundONOFF.get()) r->texture = on ? OnSoundTexture : OffSoundTexture;
     SoundManager::ApplySoundFlag();
-    PlayerPrefs::SetInt(SoundManager::kSoundEnabledKey, on ? 0 : 1);
+    Store(SoundManager::kSoundEnabledKey, on, isButtonclicked);
 }
 
 void MoreButtonSetting::OnMusicButtonClick(bool isButtonclicked) {
@@ -69,7 +69,14 @@ void MoreButtonSetting::OnMusicButtonClick(bool isButtonclicked) {
     const bool on = SoundManager::isMusicOn;
     if (RawImage* r = MusicONOFF.get()) r->texture = on ? OnMusicTexture : OffMusicTexture;
     SoundManager::ApplyMusicFlag();
-    PlayerPrefs::SetInt(SoundManager::kMusicEnabledKey, on ? 0 : 1);
+    Store(SoundManager::kMusicEnabledKey, on, isButtonclicked);
+}
+
+// Without a sound manager the flags were never read from the store: applying them at start must
+// not overwrite what the player chose with the defaults. A press is the player's choice.
+void MoreButtonSetting::Store(std::string_view key, bool on, bool pressed) {
+    if (!SoundManager::instance && !pressed) return;
+    PlayerPrefs::SetInt(key, on ? 0 : 1);
 }
 
 // Real time: the panel answers at once whatever the game's clock is doing.

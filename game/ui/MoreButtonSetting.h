@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
@@ -41,4 +42,5 @@ public:
 private:
     void Slide(const Vector3& to);
     void SetArrow(const std::shared_ptr<Texture2D>& texture);
+    static void Store(std::string_view key, bool on, bool pressed);
 };

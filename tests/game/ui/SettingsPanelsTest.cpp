@@ -9,6 +9,7 @@
 
 #include "content/scenes/Scenes.h"
 #include "content/ui/SettingsPanels.h"
+#include "content/ui/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/RawImage.h"
 #include "game/audio/SoundManager.h"
@@ -193,6 +194,17 @@ TEST_F(SettingsPanels, SwitchingBackOnRestoresTheVolumesAndTheStore) {
     EXPECT_FLOAT_EQ(SoundManager::instance->soundFx->volume, 1.f);
     EXPECT_FLOAT_EQ(SoundManager::instance->driftFx->volume, 0.25f);
     EXPECT_FLOAT_EQ(SoundManager::instance->musicAudio->volume, 0.99f);
+}
+
+// A screen whose sound manager is missing never read the flags: its start must not store the
+// defaults over the player's choice.
+TEST_F(SettingsPanels, WithoutASoundManagerTheStoredChoiceIsKept) {
+    PlayerPrefs::SetInt(SoundManager::kSoundEnabledKey, 1);
+    PlayerPrefs::SetInt(SoundManager::kMusicEnabledKey, 1);
+    BuildSettingsPanel(UiKit::MakeCanvas("Bare")->transform());
+    w.Step(2);
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::kSoundEnabledKey, 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::kMusicEnabledKey, 0), 1);
 }
 
 TEST_F(SettingsPanels, OpeningOnePanelClosesTheOther) {
