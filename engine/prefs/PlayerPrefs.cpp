@@ -1,6 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include "engine/core/Debug.h"
+#include "engine/prefs/Checkpointer.h"
 #include "engine/prefs/FolderLock.h"
 #include "engine/prefs/WalReader.h"
 
@@ -34,6 +35,8 @@ constexpr int kSchemaVersion = 1;
 // locked store is written at the next frame. The last write at quit waits longer.
 constexpr int kOpenWaitMs = 500;
 constexpr int kQuitWaitMs = 2000;
+// A journal this long is moved into the main file (off the game thread) at the next commit.
+constexpr int kCheckpointFrames = 1000;
 // A store read into memory because it cannot be opened in place is small; a huge file is not ours.
 constexpr std::uintmax_t kMaxImageBytes = std::uintmax_t{256} << 20;
 
@@ -428,6 +431,9 @@ Attempt TryOpen(const fs::path& file, Connection& c, ValueMap& loaded, std::stri
     if ((rc = QueryText(c.db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failRc(rc);
     if (mode != "wal") Debug::Log("Preference store " + file.string() + " runs in journal mode " + mode);
     if ((rc = Exec(c.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failRc(rc);
+    // When the journal starts over after a checkpoint, the first commit cuts the file to what it
+    // holds, so no frame of an older round stays behind.
+    if ((rc = Exec(c.db, "PRAGMA journal_size_limit=0")) != SQLITE_OK) return failRc(rc);
     if (fresh) {
         rc = Exec(c.db,
                   "BEGIN IMMEDIATE;"
@@ -488,10 +494,10 @@ struct Store {
     std::unique_ptr<Connection> connection;
     fs::path file;
     FolderLock lock;
+    Checkpointer checkpointer;
     std::string folderOwner;  // set when another process owns the folder
     bool failing = false;     // the last write failed (not for a lock)
     bool warnedFailure = false;
-    bool waiting = false;  // the last write found the store locked by another program
     std::string lastError;
 };
 
@@ -513,6 +519,19 @@ void ClearValues(Store& s) {
     s.values.clear();
     s.dirty.clear();
     s.clearPending = false;
+}
+
+// SQLite would checkpoint inside a commit, on the game thread; the checkpointer does it instead.
+int OnCommit(void* store, sqlite3*, const char*, int frames) {
+    if (frames >= kCheckpointFrames) static_cast<Store*>(store)->checkpointer.Request();
+    return SQLITE_OK;
+}
+
+void Adopt(Store& s, std::unique_ptr<Connection> c, const fs::path& file) {
+    sqlite3_wal_hook(c->db, &OnCommit, &s);
+    s.connection = std::move(c);
+    s.file = file;
+    s.checkpointer.Start(file);
 }
 
 // Opens `file` for the store, moving a damaged one aside. `warnings` gets the lines to log, one
@@ -564,8 +583,7 @@ bool OpenFile(Store& s, const fs::path& file, ValueMap& loaded, std::vector<std:
     if (problem.verdict == Verdict::Ok) problem = TryOpen(file, *c, loaded, note);
     if (!note.empty()) warnings.push_back(note);
     if (problem.verdict == Verdict::Ok) {
-        s.connection = std::move(c);
-        s.file = file;
+        Adopt(s, std::move(c), file);
         return true;
     }
     if (problem.verdict == Verdict::Busy || (problem.verdict == Verdict::Failed && existed)) {
@@ -600,8 +618,7 @@ bool OpenFile(Store& s, const fs::path& file, ValueMap& loaded, std::vector<std:
     }
     warnings.push_back(where + " cannot be used (" + problem.problem + "); moved it to " + aside.string() +
                        " and started a fresh one");
-    s.connection = std::move(c);
-    s.file = file;
+    Adopt(s, std::move(c), file);
     return true;
 }
 
@@ -640,16 +657,13 @@ int WritePending(Store& s) {
 
 void NoteWrite(Store& s, int rc) {
     if (rc == SQLITE_OK) {
-        if (s.failing || s.waiting) Debug::Log("Preference store " + s.file.string() + " is written again");
-        s.failing = s.waiting = s.warnedFailure = false;
+        if (s.failing) Debug::Log("Preference store " + s.file.string() + " is written again");
+        s.failing = s.warnedFailure = false;
         return;
     }
     if (VerdictOf(rc) == Verdict::Busy) {
-        // Not a fault yet: the changes wait in memory and go with a later frame.
-        if (!s.waiting)
-            Debug::Log("Preference store " + s.file.string() +
-                       " is locked by another program; changes wait in memory until it is free");
-        s.waiting = true;
+        // Not a fault: the changes wait in memory and go with a later frame. (Our own checkpoint
+        // holds the store for a moment too, so this says nothing: the log must not depend on it.)
         return;
     }
     s.failing = true;
@@ -673,6 +687,7 @@ void MarkAllDirty(Store& s) {
 // The file was deleted or replaced under us: writing on would go to a file nobody will read again.
 void Recreate(Store& s) {
     const fs::path file = s.file;
+    s.checkpointer.Stop();
     s.connection.reset();
     s.lock.Release();
     std::error_code ec;
@@ -700,7 +715,7 @@ void Recreate(Store& s) {
     Debug::LogWarning("Preference store " + file.string() +
                       " was removed or replaced while in use; wrote the values in memory to a fresh one" + joined +
                       (joined.empty() ? "" : ")"));
-    s.failing = s.waiting = false;
+    s.failing = false;
     s.warnedFailure = true;  // this episode is already reported
     MarkAllDirty(s);
     NoteWrite(s, WritePending(s));
@@ -716,9 +731,8 @@ void Persist(Store& s) {
     NoteWrite(s, WritePending(s));
 }
 
-// Moves the journal into the main file and empties it, without waiting for anyone: a reader or
-// writer elsewhere only makes it do what it can now.
-void CheckpointLocked(Store& s) {
+// Moves the journal into the main file and empties it, here and now (at Close).
+void CheckpointNow(Store& s) {
     if (!s.connection) return;
     const int rc = sqlite3_wal_checkpoint_v2(s.connection->db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK && VerdictOf(rc) != Verdict::Busy)
@@ -726,6 +740,7 @@ void CheckpointLocked(Store& s) {
 }
 
 void CloseLocked(Store& s) {
+    s.checkpointer.Stop();
     if (s.connection) {
         if (Pending(s)) {
             // The last chance to write: worth a wait for another program's lock.
@@ -738,7 +753,7 @@ void CloseLocked(Store& s) {
         // A lock that outlasted the wait above is not waited for again.
         if (s.connection && !Pending(s)) {
             sqlite3_busy_timeout(s.connection->db, kQuitWaitMs);
-            CheckpointLocked(s);
+            CheckpointNow(s);
         }
     }
     s.connection.reset();
@@ -748,7 +763,7 @@ void CloseLocked(Store& s) {
     s.dirty.clear();
     s.clearPending = false;
     std::erase_if(s.values, [](const auto& entry) { return entry.second.gone; });
-    s.failing = s.waiting = s.warnedFailure = false;
+    s.failing = s.warnedFailure = false;
 }
 
 void SetValue(std::string_view key, Value&& v) {
@@ -950,7 +965,13 @@ void PlayerPrefs::Checkpoint() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     Persist(s);
-    CheckpointLocked(s);
+    if (s.connection) s.checkpointer.Request();
+}
+
+void PlayerPrefs::WaitForCheckpoint() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.checkpointer.Wait();
 }
 
 void PlayerPrefs::ResetForTests() {

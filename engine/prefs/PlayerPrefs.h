@@ -65,9 +65,12 @@ public:
     static void Save();
     // Changes held in memory that are not yet in the file.
     static std::size_t PendingWrites();
-    // Moves the journal into the main file and empties it, so damage to the journal cannot take
-    // saved progress with it: at the end of a stage, on going to the background, and at Close.
+    // Asks for the journal to be moved into the main file and emptied, so damage to the journal
+    // cannot take saved progress with it: at the end of a stage and on going to the background
+    // (Close does it too). It runs off the game thread, which never waits for the disk's sync.
     static void Checkpoint();
+    // Until the checkpoints asked for so far have run.
+    static void WaitForCheckpoint();
     // Closes and forgets every value.
     static void ResetForTests();
 };

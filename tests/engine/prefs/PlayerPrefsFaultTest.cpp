@@ -242,6 +242,7 @@ constexpr std::size_t kWalHeader = 32, kFrameHeader = 24, kPage = 4096;
 void PlayPastACheckpoint() {
     SetProgress();
     PlayerPrefs::Checkpoint();
+    PlayerPrefs::WaitForCheckpoint();
     PlayerPrefs::SetInt("stage_Index", 20);
     PlayerPrefs::SetInt("totalCoins", 5);
     PlayerPrefs::SetString("levelUnlockStatus", "2:2:2:1:");
