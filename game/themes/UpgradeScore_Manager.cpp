@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 
@@ -12,8 +13,9 @@ int UpgradeScore_Manager::upgrade_CurrentScore = -1;
 
 void UpgradeScore_Manager::Awake() {
     bonusTextList.clear();
-    if (upgrade_CurrentScore == -1) upgrade_CurrentScore = PlayerPrefs::GetInt("upgrade_CurrentScore", 0);
-    if (stage_Index == -1) stage_Index = PlayerPrefs::GetInt("stage_Index", 1);
+    // Stored values are clamped to what they can mean: a damaged or edited store holds anything.
+    if (upgrade_CurrentScore == -1) upgrade_CurrentScore = std::max(0, PlayerPrefs::GetInt("upgrade_CurrentScore", 0));
+    if (stage_Index == -1) stage_Index = std::max(1, PlayerPrefs::GetInt("stage_Index", 1));
 }
 
 RectTransform* UpgradeScore_Manager::GetMovingText() { return bonusTextList.empty() ? nullptr : TakeItFromPool(); }
@@ -33,8 +35,11 @@ void UpgradeScore_Manager::DeActiveItem(GameObject* item) {
 }
 
 void UpgradeScore_Manager::RaiseStage() {
-    stage_Index = std::max(1, stage_Index + 1);
+    stage_Index = std::max(1, Mathf::SaturatingAdd(stage_Index, 1));
     PlayerPrefs::SetInt("stage_Index", stage_Index);
+    // The end of a stage: the progress goes into the store's main file, beyond reach of damage
+    // to its journal.
+    PlayerPrefs::Checkpoint();
 }
 
 void UpgradeScore_Manager::ResetStatics() {
