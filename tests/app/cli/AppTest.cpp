@@ -39,6 +39,10 @@ TEST(CommandLine, GoodOptionsAreRead) {
     EXPECT_TRUE(bot.autoplay);
     EXPECT_EQ(bot.autoplayNoiseMs, 0.f);
     EXPECT_EQ(bot.record, "run.txt");
+    AppOptions decimal;
+    EXPECT_FALSE(Parse({"--frames", "010", "--seed", "18446744073709551615"}, decimal));
+    EXPECT_EQ(decimal.frames, 10) << "a leading zero is not octal";
+    EXPECT_EQ(decimal.seed, 18446744073709551615u);
     AppOptions noisy;
     EXPECT_FALSE(Parse({"--autoplay=42.5"}, noisy));
     EXPECT_TRUE(noisy.autoplay);
@@ -62,11 +66,29 @@ TEST(CommandLine, WrongArgumentsExitWithTwo) {
         {"--replay", "r.txt", "--record", "s.txt"},
         {"--replay", "r.txt", "--scene", "Showcase"},
         {"--replay", "r.txt", "--size", "720x1280"},
+        // Numbers are plain decimals: no wrapping of a sign or an overflow, no base prefix.
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "99999999999999999999"},
+        {"--seed", "+5"},
+        {"--seed", " 5"},
+        {"--frames", "0x10"},
+        {"--frames", "100000001"},
+        {"--frames", "-3"},
+        // An empty value is a mistake, never the default.
+        {"--seed", ""},
+        {"--frames", ""},
+        {"--record", ""},
+        {"--replay", ""},
+        {"--data-dir", ""},
+        {"--screenshot", ""},
+        {"--scene", ""},
+        {"--size", ""},
     };
     for (const auto& args : bad) {
         AppOptions o;
         const auto rc = Parse(args, o);
-        ASSERT_TRUE(rc.has_value()) << args[0];
+        ASSERT_TRUE(rc.has_value()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_EQ(*rc, 2) << args[0];
     }
     AppOptions o;
