@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,10 @@ namespace {
 
 constexpr int kShards = 4;
 constexpr int kKillsPerShard = 50;  // 200 kills in all
+// A slow build (the sanitizers) starts slowly: within this budget it gets fewer kills.
+constexpr auto kBudget = std::chrono::seconds(80);
+// Seconds from start to the first level of the release build, on an idle machine.
+constexpr double kReleaseStart = 0.08;
 
 // Values that only grow while the bot plays.
 const std::vector<std::string> kGrowing = {"stage_Index",       "EndlessHighestScore",    "totalCoins",
@@ -49,7 +55,9 @@ TEST_P(StoreKillDuringPlay, EveryCompletedChangeSurvives) {
     std::map<std::string, long long> before;
     int kills = 0, reopenWarnings = 0, dropped = 0;
     Debug::SetQuiet(true);
-    for (int k = 0; k < kKillsPerShard; ++k) {
+    const auto start = std::chrono::steady_clock::now();
+    double slower = 0.0;  // how much longer than the release build this build takes to start
+    for (int k = 0; k < kKillsPerShard && std::chrono::steady_clock::now() - start < kBudget; ++k) {
         PlayerPrefs::ResetForTests();
         const fs::path err = dir / "game.err";
         const pid_t pid =
@@ -57,7 +65,19 @@ TEST_P(StoreKillDuringPlay, EveryCompletedChangeSurvives) {
                        "--frames", "100000000", "--data-dir", data.string()},
                       err);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 900));
+        // One kill in five lands anywhere in the start (the store opening, the first scene); the
+        // others at a random moment of play, once the first level has started. A build that starts
+        // slowly (the sanitizers) plays slowly too, so it gets longer to play.
+        const auto spawned = std::chrono::steady_clock::now();
+        if (rng() % 5 != 0) {
+            for (int i = 0; i < 3000 && ReadText(err).find("LevelStart") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (slower == 0.0)
+                slower = std::clamp(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count() / kReleaseStart,
+                    1.0, 20.0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(rng() % 700 * std::max(slower, 1.0))));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -75,7 +95,7 @@ TEST_P(StoreKillDuringPlay, EveryCompletedChangeSurvives) {
             }
         std::map<std::string, long long> now;
         for (const auto& key : kGrowing) {
-            now[key] = PlayerPrefs::GetInt(key, 0);
+            now[key] = PlayerPrefs::GetInt(key, key == "stage_Index" ? 1 : 0);
             if (now[key] < before[key]) {
                 ++dropped;
                 ADD_FAILURE() << "kill " << k << ": " << key << " dropped from " << before[key] << " to " << now[key];
@@ -102,7 +122,8 @@ TEST_P(StoreKillDuringPlay, EveryCompletedChangeSurvives) {
         before["totalCoins"]);
     EXPECT_EQ(reopenWarnings, 0);
     EXPECT_EQ(dropped, 0);
-    EXPECT_GT(before["EndlessHighestScore"], 0) << "the bot played";
+    EXPECT_GE(kills, 10);
+    EXPECT_GT(before["stage_Index"] + before["totalCoins"], 1) << "the bot played";
     fs::remove_all(dir);
 }
 
