@@ -2,6 +2,7 @@
 
 #include "app/TerminalText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -482,7 +483,9 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             if (!seed || !step || out.width == 0)
                 r.error = "the header needs 'seed', 'step' and 'screen' before 'begin'";
             begun = true;
-            idleFrames = static_cast<int64_t>(std::ceil(kMaxIdleSeconds / static_cast<double>(out.step)));
+            // A tiny step makes a huge count: it stops at the largest frame number there is.
+            idleFrames = static_cast<int64_t>(
+                std::min(std::ceil(kMaxIdleSeconds / static_cast<double>(out.step)), static_cast<double>(INT32_MAX)));
         } else {
             r.error = "unknown header field '" + Excerpt(*word) + "'";
         }
