@@ -10,12 +10,6 @@
 #include "app/TerminalText.h"
 
 namespace {
-
-int Wrong(const std::string& message) {
-    std::fprintf(stderr, "cornerline: %s\n", TerminalText(message).c_str());
-    return 2;
-}
-
 // A plain decimal number: no sign, no base prefix, no octal reading of a leading zero.
 bool ReadDecimal(const std::string& text, uint64_t lo, uint64_t hi, uint64_t& out) {
     if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -23,6 +17,10 @@ bool ReadDecimal(const std::string& text, uint64_t lo, uint64_t hi, uint64_t& ou
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && out >= lo && out <= hi;
 }
 
+int Wrong(const std::string& message) {
+    std::fprintf(stderr, "cornerline: %s\n", TerminalText(message).c_str());
+    return 2;
+}
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
@@ -58,8 +56,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "cornerline: %s\nRun 'cornerline --help' for the options.\n",
-                     TerminalText(e.what()).c_str());
+        std::fprintf(stderr, "cornerline: %s\nRun 'cornerline --help' for the options.\n", e.what());
         return 2;
     }
     // An option given an empty value is a mistake, not a wish for the default.
@@ -80,9 +77,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         char* end = nullptr;
         if (noise.empty()) noise = "0";
         out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
-        if (end != noise.c_str() + noise.size() || !(out.autoplayNoiseMs >= 0.f && out.autoplayNoiseMs <= 10000.f))
-            return Wrong("--autoplay=NOISE_MS wants a number of milliseconds from 0 to 10000 (got '" + Excerpt(noise) +
-                         "')");
+        if (end != noise.c_str() + noise.size() || !(out.autoplayNoiseMs >= 0.f && out.autoplayNoiseMs <= 10000.f)) {
+            std::fprintf(stderr,
+                         "cornerline: --autoplay=NOISE_MS wants a number of milliseconds from 0 to 10000 (got '%s')\n",
+                         noise.c_str());
+            return 2;
+        }
     }
     if (!out.replay.empty()) {
         // The recording says how the run was set up; anything else would make it another run.
@@ -92,19 +92,29 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
                             : !size.empty()       ? "--size"
                             : !out.scene.empty()  ? "--scene"
                                                   : nullptr;
-        if (clash) return Wrong(std::string("--replay cannot go with ") + clash + "; the recording sets the run up");
+        if (clash) {
+            std::fprintf(stderr, "cornerline: --replay cannot go with %s; the recording sets the run up\n", clash);
+            return 2;
+        }
     }
     if (!size.empty()) {
         static const std::regex kSize(R"(^(\d{2,5})x(\d{2,5})$)");
         std::smatch m;
-        if (!std::regex_match(size, m, kSize))
-            return Wrong("--size wants WIDTHxHEIGHT, for example 540x960 (got '" + Excerpt(size) + "')");
+        if (!std::regex_match(size, m, kSize)) {
+            std::fprintf(stderr, "cornerline: --size wants WIDTHxHEIGHT, for example 540x960 (got '%s')\n",
+                         size.c_str());
+            return 2;
+        }
         out.width = std::stoi(m[1]);
         out.height = std::stoi(m[2]);
-        if (out.width < 64 || out.height < 64 || out.width > 16384 || out.height > 16384)
-            return Wrong("--size must be between 64x64 and 16384x16384");
+        if (out.width < 64 || out.height < 64 || out.width > 16384 || out.height > 16384) {
+            std::fprintf(stderr, "cornerline: --size must be between 64x64 and 16384x16384\n");
+            return 2;
+        }
     }
-    if (!out.screenshot.empty() && out.headless)
-        return Wrong("--screenshot needs a renderer; it cannot go with --headless");
+    if (!out.screenshot.empty() && out.headless) {
+        std::fprintf(stderr, "cornerline: --screenshot needs a renderer; it cannot go with --headless\n");
+        return 2;
+    }
     return std::nullopt;
 }

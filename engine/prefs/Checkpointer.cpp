@@ -1,6 +1,7 @@
 #include "engine/prefs/Checkpointer.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 // Long enough to outlast a write of the game thread, which never holds the store for long.
@@ -12,17 +13,30 @@ void Checkpointer::Start(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     stop_ = false;
     asked_ = done_ = 0;
-    thread_ = std::thread(&Checkpointer::Run, this, file);
+    owner_ = ::getpid();
+    thread_ = std::make_unique<std::thread>(&Checkpointer::Run, this, file);
+}
+
+bool Checkpointer::Running() const {
+    if (!thread_) return false;
+    // A forked child has none of its parent's threads: there is nothing to join or ask, and the
+    // thread object can only be forgotten.
+    if (owner_ != ::getpid()) {
+        [[maybe_unused]] std::thread* forgotten = thread_.release();
+        return false;
+    }
+    return true;
 }
 
 void Checkpointer::Stop() {
     {
         std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) return;
+        if (!Running()) return;
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    thread_->join();
+    thread_.reset();
     std::lock_guard lock(mutex_);
     done_ = asked_;
 }
@@ -30,7 +44,7 @@ void Checkpointer::Stop() {
 void Checkpointer::Request() {
     {
         std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) return;
+        if (!Running()) return;
         ++asked_;
     }
     changed_.notify_all();
@@ -38,8 +52,9 @@ void Checkpointer::Request() {
 
 void Checkpointer::Wait() {
     std::unique_lock lock(mutex_);
+    if (!Running()) return;
     const std::uint64_t target = asked_;
-    changed_.wait(lock, [&] { return done_ >= target || !thread_.joinable(); });
+    changed_.wait(lock, [&] { return done_ >= target; });
 }
 
 void Checkpointer::Run(std::filesystem::path file) {

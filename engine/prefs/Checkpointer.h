@@ -5,8 +5,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#include <sys/types.h>
 
 class Checkpointer {
 public:
@@ -26,8 +29,10 @@ public:
 
 private:
     void Run(std::filesystem::path file);
+    bool Running() const;
 
-    std::thread thread_;
+    mutable std::unique_ptr<std::thread> thread_;
+    pid_t owner_ = 0;  // the process that started the thread
     std::mutex mutex_;
     std::condition_variable changed_;
     std::uint64_t asked_ = 0, done_ = 0;
