@@ -5,6 +5,7 @@
 #include "content/audio/SoundManagerBuilder.h"
 #include "content/scenes/ServiceObjects.h"
 #include "content/ui/Notifications.h"
+#include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -115,5 +116,8 @@ void BuildMainMenuScene() {
     BuildStoreButtons(root);
     BuildLeaderboardButton(root);
     BuildLinkButtons(root);
+    // Settings and languages last, so their panels open over the buttons: toggles in the bottom
+    // corners; the language's picture is the title.
+    BuildMainScreenPanels(canvas);
     canvas->gameObject()->AddComponent<AdBetweenRuns>();
 }

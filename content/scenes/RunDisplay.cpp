@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/scenes/RunDisplayEffects.h"
 #include "content/ui/UiKit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
@@ -297,6 +298,7 @@ RunDisplay BuildRunDisplay(GameManager_Endless& manager) {
                           d.buttons->GameCrashWindow.get(), d.buttons->GameWinWindow.get(),
                           d.buttons->GameMissionFailedWindow.get(), d.buttons->WatchVideoAlertMain.get()})
         w->SetActive(false);
+    AddRunDisplayEffects(displayObject);
     displayObject->SetActive(true);
     return d;
 }

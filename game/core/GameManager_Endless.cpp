@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RawImage.h"
@@ -70,7 +71,7 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
     CarController* car = CarController::instance.get();
     const bool powerCube = scoreString.find("Power Cube") != std::string::npos;
     if (!powerCube && car) ++car->perfectDriftCount;
-    const int points = scoreToAdd * UpgradeScore_Manager::stage_Index;
+    const int points = Mathf::SaturatingMul(scoreToAdd, UpgradeScore_Manager::stage_Index);
     ++GameStatistics::Perfect_Drifts_X_Times;
 
     // Pool: the first resting pop-up, or a new one when all are in flight.
@@ -88,7 +89,7 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
         popUpList.push_back(made->transform());
     }
 
-    perfectDriftScore += points;
+    perfectDriftScore = Mathf::SaturatingAdd(perfectDriftScore, points);
     const int count = car ? car->perfectDriftCount : 0;
     Debug::Log("perfectDriftScore " + std::to_string(perfectDriftScore) + " :_Count" + std::to_string(count));
     SetScoreText(perfectDriftScore);

@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/LiveScript.h"
 #include "game/missions/LevelStatusManager.h"
 #include "game/missions/MissionValueHolder.h"
 #include "game/progression/DailyRewardHandler.h"
@@ -31,6 +32,8 @@
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
+#include "game/ui/MoreButtonSetting.h"
+#include "game/ui/MoreLanguage.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -46,6 +49,7 @@ void ResetGameStatics() {
     GameManager::ResetStatics();
     GameManager_Endless::ResetStatics();
     GameStatistics::ResetStatics();
+    LiveScript::ResetStatics();
     // Missions
     LevelStatusManager::ResetStatics();
     MissionValueHolder::ResetStatics();
@@ -75,6 +79,8 @@ void ResetGameStatics() {
     GameOverUi::ResetStatics();
     GamePlayScreenButtons::ResetStatics();
     MainScreen::ResetStatics();
+    MoreButtonSetting::ResetStatics();
+    MoreLanguage::ResetStatics();
     // Vehicle (the car's reset covers Monitor too)
     CarController::ResetStatics();
     TapHelper::ResetStatics();
