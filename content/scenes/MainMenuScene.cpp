@@ -112,7 +112,6 @@ void BuildMainMenuScene() {
     });
 
     BuildChosenVehicleView(root, {0.5f, 0.5f}, {0, -40});
-    BuildVehiclesButton(root, {1.f, 1.f}, {-30, -30}, {330, 110});
     BuildStoreButtons(root);
     BuildLeaderboardButton(root);
     BuildLinkButtons(root);

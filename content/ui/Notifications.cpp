@@ -122,7 +122,15 @@ DisplaySelectedPlayer* BuildChosenVehicleView(Transform* parent, Vector2 anchor,
     view->SetActive(false);
     Image* plate = view->AddComponent<Image>();
     plate->color = Color::Bytes(16, 22, 48, 190);
-    plate->raycastTarget = false;
+    // Tapping the chosen vehicle opens the selection screen.
+    auto* open = view->AddComponent<Button>();
+    open->targetGraphic = plate;
+    open->onClick.Add([] {
+        SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
+        SceneManager::LoadScene(ConstantVariables::PlayerSelectionScene_Name);
+    });
+    UiKit::Label("ChosenVehicleCaption", view->transform(), "YOUR VEHICLE", 34, {0.5f, 1.f}, {0, -8}, {540, 50},
+                 TextAnchor::MiddleCenter, Color::Bytes(170, 190, 240));
     auto* edge = view->AddComponent<Outline>();
     edge->effectColor = Color::Bytes(255, 255, 255, 70);
     edge->effectDistance = {4.f, -4.f};
@@ -142,7 +150,7 @@ DisplaySelectedPlayer* BuildChosenVehicleView(Transform* parent, Vector2 anchor,
                                TextAnchor::MiddleCenter, Color::Bytes(90, 40, 0));
 
     auto* display = view->AddComponent<DisplaySelectedPlayer>();
-    display->spawnPoint = SpawnPoint("ChosenVehicleSpawnPoint", view->transform(), {0.f, 25.f, 0.f}, 66.f);
+    display->spawnPoint = SpawnPoint("ChosenVehicleSpawnPoint", view->transform(), {0.f, 12.f, 0.f}, 62.f);
     display->text_displayNewCharacter = count;
     display->effDelay = 0.6f;
     display->dur = 1.f;

@@ -15,7 +15,8 @@ class Transform;
 LaunchNotification* BuildNotificationObject();
 
 // The chosen vehicle's model on a plate with its name, and the badge that counts the vehicles won
-// but not yet driven (rocking while there are any), centred at `position` from `anchor`.
+// but not yet driven (rocking while there are any), centred at `position` from `anchor`. A tap on
+// the plate opens the vehicle selection screen.
 DisplaySelectedPlayer* BuildChosenVehicleView(Transform* parent, Vector2 anchor, Vector2 position);
 
 // A button that opens the vehicle selection screen ("PlayerSelection").

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/progression/PlayerList.h"
 #include "game/progression/PlayerPresfManager.h"
+#include "game/ui/WobbleEffect.h"
 
 void DisplaySelectedPlayer::Awake() {
     if (!playerList) playerList = PlayerList::instance;
@@ -44,6 +45,11 @@ void DisplaySelectedPlayer::Start() {
     if (totalNewPlayers == 0) {
         if (badge) Tween::Cancel(badge);
     } else {
+        if (badge && !badge->GetComponent<WobbleEffect>()) {
+            auto* pulse = badge->AddComponent<WobbleEffect>();
+            pulse->dur = 0.5f;
+            pulse->wobbleAmount = 1.5f;
+        }
         ShakeEffectRight();
     }
     effDelay = 0.f;

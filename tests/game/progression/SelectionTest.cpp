@@ -13,6 +13,8 @@
 #include "game/progression/PlayerSelectionManager.h"
 #include "game/progression/PlayerUnlockHandler.h"
 #include "game/themes/ThemeManager.h"
+#include "game/ui/WobbleEffect.h"
+#include "game/vehicle/AnimationPlaying.h"
 #include "tests/game/progression/VehicleWorld.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
 
     void OpenSelection() {
         OpenMainScreen();
-        Tap(ButtonLabelled("vehicles"));
+        Tap(ButtonLabelled("your vehicle"));
         Step();
         ASSERT_EQ(SceneManager::GetActiveScene().name, "PlayerSelection");
     }
@@ -111,6 +113,12 @@ TEST_F(Selection, ChoosingAVehicleStoresItAndTheNextRunDrivesItsModel) {
     EXPECT_EQ(view->selectedPlayer, 3);
     EXPECT_EQ(view->totalNewPlayers, 1);
     EXPECT_EQ(view->text_displayNewCharacter->text, "1");
+    GameObject* badge = view->text_displayNewCharacter->transform()->parent()->gameObject();
+    EXPECT_TRUE(badge->activeInHierarchy());
+    ASSERT_NE(badge->GetComponent<WobbleEffect>(), nullptr) << "the badge pulses";
+    EXPECT_FLOAT_EQ(badge->GetComponent<WobbleEffect>()->wobbleAmount, 1.5f);
+    StepSeconds(0.3f);
+    EXPECT_NE(badge->transform()->localEulerAngles().z, 0.f) << "and rocks";
 
     TapPlay();
     Step(2);
@@ -128,6 +136,24 @@ TEST_F(Selection, ChoosingAVehicleStoresItAndTheNextRunDrivesItsModel) {
     EXPECT_FALSE(ThemeManager::themeManager->playerParticalEffects.empty()) << "its tail particles";
     Drive(3.f);
     EXPECT_NE(Car(), nullptr) << "it drives";
+}
+
+TEST_F(Selection, TheBikesRiderLeansIntoADrift) {
+    PlayerPrefs::SetInt("selectedPlayer", 5);
+    PlayerPrefs::SetInt("PlayerStats_5", 3);
+    StartEndless();
+    ASSERT_TRUE(CarController::car);
+    ASSERT_NE(CarController::car->transform()->FindDeep("Vehicle_Bike"), nullptr);
+    Transform* rider = CarController::car->transform()->FindDeep("Driver");
+    ASSERT_NE(rider, nullptr);
+    auto* lean = rider->gameObject()->GetComponent<AnimationPlaying>();
+    ASSERT_NE(lean, nullptr) << "the rider leans, not the frame";
+    float most = 0.f;
+    ASSERT_TRUE(DriveUntil([&] {
+        most = std::max(most, std::abs(lean->inputSteer));
+        return CarController::totalTurns >= 2;
+    }));
+    EXPECT_GT(most, 0.5f) << "leaning into the drifts";
 }
 
 TEST_F(Selection, AStoredChoiceOrStateOutsideTheRosterFallsBackToVehicleOne) {
