@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderFrame.h"
+#include "game/progression/DailyRewardHandler.h"
 #include "game/progression/PlayerData.h"
 #include "game/progression/PlayerPresfManager.h"
 #include "game/services/VessaBridge.h"
@@ -143,4 +144,30 @@ TEST_F(UnlockTracking, ARunEndGoalIsCheckedOnceMoreAtTheGameOverWhateverTheCrash
     EXPECT_EQ(PanelText(), "Complete 1 Challenges");
 }
 
+}  // namespace
+
+namespace {
+// The daily reward may open from the second main-screen entry on, never while a card is waiting,
+// and its closing starts the count again.
+TEST_F(UnlockTracking, TheRewardPanelMayOpenFromTheSecondEntryWhenNoCardWaits) {
+    int asked = 0;
+    LaunchNotification::LaunchRewardAlert.Add([&asked] { ++asked; }, this);
+    OpenMainScreen();
+    EXPECT_EQ(LaunchNotification::countMainScreenEntry, 1);
+    EXPECT_EQ(asked, 0) << "not on the first entry";
+    PlayerPresfManager::Prefs_SetPlayerStats(2, PlayerStatsEnum::unlockedFromGamePlay);  // won in a run
+    OpenMainScreen();
+    EXPECT_EQ(asked, 0) << "a card waits";
+    Tap(Notices()->unlockAlert.get(), "OK");
+    StepSeconds(0.4f);
+    OpenMainScreen();
+    EXPECT_EQ(asked, 1);
+    DailyRewardHandler::OnRewardClosed.Invoke();
+    EXPECT_EQ(LaunchNotification::countMainScreenEntry, 0);
+    OpenMainScreen();
+    EXPECT_EQ(asked, 1) << "the first entry after the panel closed";
+    OpenMainScreen();
+    EXPECT_EQ(asked, 2);
+    LaunchNotification::LaunchRewardAlert.Remove(this);
+}
 }  // namespace
