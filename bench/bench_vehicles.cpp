@@ -9,11 +9,16 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderGather.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatics.h"
+#include "game/core/GameStatistics.h"
+#include "game/progression/LaunchNotification.h"
 #include "game/progression/NotificationHandler.h"
 #include "game/progression/PlayerList.h"
+#include "game/progression/PlayerPresfManager.h"
 #include "game/ui/MainScreen.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
@@ -115,6 +120,41 @@ BENCHMARK(BM_RunFrameWithTracker)
     ->Iterations(600)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// A vehicle won during a run: the tracker finds the goal, the panel comes with the vehicle's model
+// and its text, and later goes. Heap allocations of one announcement, in the run scene.
+void BM_AnnounceAVehicle(benchmark::State& state) {
+    Game& g = TheGame();
+    g.Launch();
+    g.Load(ConstantVariables::EndlessScene_Name);
+    NotificationHandler* tracker = NotificationHandler::instance.get();
+    LaunchNotification* panel = LaunchNotification::instance.get();
+    GameStatistics::Perfect_Drifts_X_Times = 1000;  // vehicle 2's goal reached
+    std::int64_t counted = 0;
+    long long n = 0;
+    const auto announce = [&] {
+        PlayerPresfManager::Prefs_SetPlayerStats(2, PlayerStatsEnum::locked);
+        tracker->isNotificationInProgress = 0;
+        panel->unlockPlayerIndex.clear();
+        const std::int64_t before = alloc_counter::Count();
+        alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr && n > 0);
+        tracker->TrackStatus();  // the panel comes
+        panel->OnReturnBack();   // and goes
+        alloc_counter::Trap(false);
+        counted += alloc_counter::Count() - before;
+        // In play the slide is over long before the next vehicle: no slide piles up on another.
+        Tween::Cancel(panel->notificationRectTransform->gameObject());
+        World::Get().Frame(1.f / 60.f);
+    };
+    for (int i = 0; i < 3; ++i) announce();  // warm
+    counted = 0;
+    for (auto _ : state) {
+        announce();
+        ++n;
+    }
+    state.counters["allocs_per_announcement"] = static_cast<double>(counted) / static_cast<double>(n);
+}
+BENCHMARK(BM_AnnounceAVehicle)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_LoadPlayerSelection(benchmark::State& state) {
     Game& g = TheGame();

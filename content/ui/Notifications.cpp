@@ -5,6 +5,7 @@
 #include "content/progression/VehicleRoster.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Outline.h"
 #include "game/audio/SoundManager.h"
@@ -143,7 +144,8 @@ DisplaySelectedPlayer* BuildChosenVehicleView(Transform* parent, Vector2 anchor,
     badge->GetComponent<RectTransform>()->Set({1.f, 1.f}, {0.5f, 0.5f}, {-10, -10},
                                               {130, 130});  // rocks about its centre
     Image* star = badge->AddComponent<Image>();
-    star->sprite = UiKit::StarIcon(128);
+    static const std::shared_ptr<Texture2D> kStar = UiKit::StarIcon(128);  // drawn once, not every visit
+    star->sprite = kStar;
     star->color = UiKit::kGold;
     star->raycastTarget = false;
     Text* count = UiKit::Label("NewVehiclesCount", badge->transform(), "0", 54, {0.5f, 0.5f}, {0, -4}, {130, 130},

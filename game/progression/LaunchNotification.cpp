@@ -98,6 +98,41 @@ void LaunchNotification::Start() {
     }
     outOfScreenPos = Vector3(0.f, 1.2f * ScreenHeight(), 0.f);
     DailyRewardHandler::OnRewardClosed.Add(this, &LaunchNotification::ResetCounter);
+    // Room for the longest message and title, so setting them in a run allocates nothing.
+    if (notificationDisText) notificationDisText->text.reserve(96);
+    if (notificationTitleText) notificationTitleText->text.reserve(64);
+    MakePanelModels();
+}
+
+void LaunchNotification::MakePanelModels() {
+    panelModels_.clear();
+    const PlayerList* list = playerlist ? playerlist.get() : PlayerList::instance.get();
+    if (!list || !notificationspawnPoint) return;
+    panelModels_.resize(static_cast<std::size_t>(list->Count()));
+    for (int i = 1; i < list->Count(); ++i) {  // vehicle 1 is never won
+        GameObject* copy = list->CopyOf(i, nullptr);
+        if (!copy) continue;
+        PlaceCopy(copy, notificationspawnPoint);
+        copy->SetActive(false);
+        panelModels_[static_cast<std::size_t>(i)] = copy;
+    }
+}
+
+GameObject* LaunchNotification::PanelModel(int indx) const {
+    if (indx < 0 || static_cast<std::size_t>(indx) >= panelModels_.size()) return nullptr;
+    return panelModels_[static_cast<std::size_t>(indx)].get();
+}
+
+void LaunchNotification::DropPanelModel() {
+    GameObject* shown = plr.get();
+    plr.reset();
+    if (!shown) return;
+    for (const Ref<GameObject>& kept : panelModels_)
+        if (kept.get() == shown) {
+            shown->SetActive(false);
+            return;
+        }
+    Object::Destroy(shown);
 }
 
 void LaunchNotification::OnDestroy() {
@@ -164,17 +199,23 @@ void LaunchNotification::OnReturnBack() {
     Show(notificationRectTransform, false);
     if (!NotificationHandler::stopCheckingNotification) SwitchCamera(false, true);
     OnCompleteNotification.Invoke();
-    if (plr) Object::Destroy(plr.get());
+    DropPanelModel();
 }
 
 void LaunchNotification::OnShowGamePlayNotification(PlayerData* plrData, int indx) {
     if (!plrData) return;
-    if (plr) Object::Destroy(plr.get());
-    if (plrData->gameObject()->sourcePrefab()) {
+    DropPanelModel();
+    if (GameObject* kept = PanelModel(indx)) {
+        kept->SetActive(true);
+        plr = kept;
+    } else if (plrData->gameObject()->sourcePrefab()) {
         plr = Object::Instantiate(plrData->gameObject()->sourcePrefab(), nullptr);
         PlaceCopy(plr.get(), notificationspawnPoint);
     }
-    if (notificationTitleText) notificationTitleText->text = plrData->playerName + " unlocked!";
+    if (Text* title = notificationTitleText.get()) {
+        title->text.assign(plrData->playerName);
+        title->text.append(" unlocked!");
+    }
     ShowDialogue(UnlockDiscription::GetUnlockDis(false, plrData->_unlockType, plrData->valueToUnlock));
     Show(notificationDayText, false);
     unlockPlayerIndex.push_back(indx);
@@ -344,8 +385,7 @@ void LaunchNotification::OnSceneLoaded(Scene, LoadSceneMode) {
             panel->transform()->SetLocalPosition({acutalPos.x, 1.2f * ScreenHeight(), acutalPos.z});
             panel->SetActive(false);
         }
-        Object::Destroy(plr.get());
-        plr.reset();
+        DropPanelModel();
     }
     if (!IsTheLaunchScene(launchNotificationSceneName)) return;
     ++countMainScreenEntry;

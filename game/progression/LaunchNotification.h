@@ -91,6 +91,12 @@ private:
     float ScreenHeight() const;
     void PlaceCopy(GameObject* copy, const Ref<Transform>& spawnPoint) const;
     void SwitchCamera(bool on, bool keepMainScreen);
+    // The panel's model copies are made once, hidden, and shown in turn: a vehicle won in the
+    // middle of a run costs that frame no building.
+    void MakePanelModels();
+    GameObject* PanelModel(int indx) const;
+    void DropPanelModel();
 
     bool survivor_ = false;
+    std::vector<Ref<GameObject>> panelModels_;  // by list index
 };

@@ -81,7 +81,7 @@ void NotificationHandler::UnlockNewPlayer(int indx) {
 }
 
 void NotificationHandler::OnCompleteNotification() {
-    Invoke([this] { isNotificationInProgress = 0; }, 1.f, "NotificationDone");
+    Invoke([this] { isNotificationInProgress = 0; }, 1.f);
 }
 
 void NotificationHandler::ResetStatics() {

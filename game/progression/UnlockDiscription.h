@@ -10,21 +10,22 @@ class UnlockDiscription {
 public:
     static std::string targetStr;
 
-    static std::string GetUnlockDis(bool isLocked, PlayerData::UnlockType unlockType, int xTimes);
+    // The text is built in targetStr (its room kept), so announcing a goal in a run allocates nothing.
+    static const std::string& GetUnlockDis(bool isLocked, PlayerData::UnlockType unlockType, int xTimes);
 
-    static std::string Fall_X_times_in_Water(bool isLocked, int xTimes);
-    static std::string Hit_Container_X_Times(bool isLocked, int xTimes);
-    static std::string Hit_Cones_X_Times(bool isLocked, int xTimes);
-    static std::string Blast_Barrels_X_Times(bool isLocked, int xTimes);
-    static std::string Break_Crates_X_Times(bool isLocked, int xTimes);
-    static std::string Perfect_Drifts_X_Times(bool isLocked, int xTimes);
-    static std::string Reach_X5_Speed_X_Times(bool isLocked, int xTimes);
-    static std::string Reach_X10_Speed_X_Times(bool isLocked, int xTimes);
-    static std::string Complete_X_Challenge(bool isLocked, int xTimes);
-    static std::string Press_Key_X_Times(bool isLocked, int xTimes);
-    static std::string Hit_Gates_X_Times(bool isLocked, int xTimes);
-    static std::string Smash_Barricade_X_Times(bool isLocked, int xTimes);
-    static std::string Unlock_with_X_consecutive_days(bool isLocked, int xTimes);
+    static const std::string& Fall_X_times_in_Water(bool isLocked, int xTimes);
+    static const std::string& Hit_Container_X_Times(bool isLocked, int xTimes);
+    static const std::string& Hit_Cones_X_Times(bool isLocked, int xTimes);
+    static const std::string& Blast_Barrels_X_Times(bool isLocked, int xTimes);
+    static const std::string& Break_Crates_X_Times(bool isLocked, int xTimes);
+    static const std::string& Perfect_Drifts_X_Times(bool isLocked, int xTimes);
+    static const std::string& Reach_X5_Speed_X_Times(bool isLocked, int xTimes);
+    static const std::string& Reach_X10_Speed_X_Times(bool isLocked, int xTimes);
+    static const std::string& Complete_X_Challenge(bool isLocked, int xTimes);
+    static const std::string& Press_Key_X_Times(bool isLocked, int xTimes);
+    static const std::string& Hit_Gates_X_Times(bool isLocked, int xTimes);
+    static const std::string& Smash_Barricade_X_Times(bool isLocked, int xTimes);
+    static const std::string& Unlock_with_X_consecutive_days(bool isLocked, int xTimes);
 
     static void ResetStatics();
 };
