@@ -10,5 +10,9 @@ float MeasureText(std::string_view text, float fontSize, bool bold) {
 
 Vector2 MeasureTextBlock(std::string_view text, float size, bool bold, float lineSpacing) {
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
+    const FontMetrics m = FontCache::Shared().Metrics(bold);
+    // As UiGeometry stacks them: line to line at the spaced line height, the last line's ascender
+    // to descender.
+    const float height = (static_cast<float>(lines - 1) * m.lineHeight * lineSpacing + m.ascender - m.descender) * size;
+    return {MeasureText(text, size, bold), height};
 }
