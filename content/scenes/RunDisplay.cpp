@@ -306,7 +306,7 @@ Prefab ScorePopUpPrefab() {
         auto* canvas = root.AddComponent<Canvas>();
         canvas->sortingOrder = 20;
         canvas->receivesEvents = false;
-        root.AddComponent<CanvasScaler>();
+        root.AddComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
         // The text rests 320 units above the middle; it is launched from the middle and flies there.
         Text* t = UiKit::Label("PopText", root.transform(), "", 76, {0.5f, 0.5f}, {0, 0}, {900, 220},
                                TextAnchor::MiddleCenter, Color::Bytes(120, 255, 140));

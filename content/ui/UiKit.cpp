@@ -17,7 +17,9 @@ Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     canvas->sortingOrder = sortingOrder;
     auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {1080.f, 1920.f};
-    scaler->matchWidthOrHeight = 0.f;
+    // The whole 1080x1920 layout fits any screen: a portrait phone matches its width, a landscape
+    // one its height, and what is anchored to a side or corner moves out to the screen's edge.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     return canvas;
 }
 

@@ -19,7 +19,7 @@ namespace UiKit {
 inline const Color kInk = Color::Bytes(255, 255, 255);
 inline const Color kOutline = Color::Bytes(20, 24, 40, 220);
 
-// An overlay canvas scaled from 1080x1920 to the screen (matching the width).
+// An overlay canvas whose 1080x1920 layout is scaled to fit inside the screen.
 Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0);
 // A child with a RectTransform anchored at `anchor` (0..1 of the parent), pivot = anchor.
 GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);
