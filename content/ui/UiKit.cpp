@@ -1,5 +1,6 @@
 #include "content/ui/UiKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/Button.h"
@@ -157,7 +158,43 @@ std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
     tex->Apply();
     return tex;
 }
+float Capsule(float u, float v, Vector2 a, Vector2 b, float r) {
+    const Vector2 p(u, v), ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+    return glm::length(p - (a + ab * t)) - r;
+}
+
+float RoundedBox(float u, float v, Vector2 centre, Vector2 half, float r) {
+    const Vector2 q = glm::abs(Vector2(u, v) - centre) - half + Vector2(r);
+    return glm::length(glm::max(q, Vector2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - r;
+}
 }  // namespace
+
+std::shared_ptr<Texture2D> FingerIcon(int size) {
+    // A hand pointing down: the index finger's tip at the bottom middle, the fist and thumb above.
+    return Icon(size, "FingerIcon", [](float u, float v) {
+        const float finger = Capsule(u, v, {0.f, -0.8f}, {0.f, 0.1f}, 0.19f);
+        const float fist = RoundedBox(u, v, {0.08f, 0.42f}, {0.42f, 0.3f}, 0.2f);
+        const float thumb = Capsule(u, v, {-0.38f, 0.3f}, {-0.16f, -0.04f}, 0.14f);
+        const float cuff = RoundedBox(u, v, {0.08f, 0.86f}, {0.36f, 0.1f}, 0.04f);
+        return std::min({finger, fist, thumb, cuff}) <= 0.f;
+    });
+}
+
+std::shared_ptr<Texture2D> RingIcon(int size) {
+    return Icon(size, "RingIcon", [](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        return r >= 0.7f && r <= 0.95f;
+    });
+}
+
+std::shared_ptr<Texture2D> ArrowUpIcon(int size) {
+    return Icon(size, "ArrowUpIcon", [](float u, float v) {
+        const bool shaft = std::abs(u) <= 0.2f && v >= -0.9f && v <= 0.15f;
+        const bool head = v >= 0.05f && v <= 0.95f && std::abs(u) <= 0.7f * (0.95f - v) / 0.9f;
+        return shaft || head;
+    });
+}
 
 std::shared_ptr<Texture2D> HeartIcon(int size) {
     return Icon(size, "HeartIcon", [](float u, float v) {

@@ -30,13 +30,15 @@ Image* Panel(const std::string& name, Transform* parent, Color color, Vector2 an
 void Fill(GameObject* node);
 
 // ---- windows and controls ----
-inline const Color kCard = Color::Bytes(22, 28, 52, 245);
-inline const Color kDim = Color::Bytes(6, 8, 18, 175);
+// Cards are opaque: nothing of the screen behind shows through a window's words.
+inline const Color kCard = Color::Bytes(22, 28, 52);
+inline const Color kDim = Color::Bytes(6, 8, 18, 205);
 inline const Color kGo = Color::Bytes(46, 176, 86);
 inline const Color kCalm = Color::Bytes(48, 118, 222);
 inline const Color kStop = Color::Bytes(206, 62, 58);
 inline const Color kMuted = Color::Bytes(86, 94, 120);
 inline const Color kGold = Color::Bytes(255, 206, 48);
+inline const Color kCaption = Color::Bytes(220, 226, 240);  // small words that say what a number means
 
 // A labelled push button (a solid plate with an outline) that calls `onClick`.
 Button* PushButton(const std::string& name, Transform* parent, const std::string& label, Vector2 anchor,
@@ -67,4 +69,9 @@ Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vec
 // Icons drawn in white with soft edges; tint them with the graphic's colour.
 std::shared_ptr<Texture2D> HeartIcon(int size = 96);
 std::shared_ptr<Texture2D> StarIcon(int size = 96);
+// A hand pointing down, its fingertip at the bottom middle (kFingertip of the height up).
+std::shared_ptr<Texture2D> FingerIcon(int size = 128);
+inline constexpr float kFingertip = 0.04f;
+std::shared_ptr<Texture2D> RingIcon(int size = 128);
+std::shared_ptr<Texture2D> ArrowUpIcon(int size = 96);
 }  // namespace UiKit
