@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "WindowStates.h"
+#include "platform/gl/FontCache.h"
+#include "platform/gl/TextMeasure.h"
+#include "platform/gl/UiGeometry.h"
 
 namespace {
 
@@ -26,6 +29,42 @@ TEST_P(WindowText, NoWindowsTextLeavesItsPanel) {
         const std::vector<std::string> problems = placement::Problems(roots, screen);
         EXPECT_TRUE(problems.empty()) << s.name << ":" << placement::Join(problems);
     }
+}
+
+// The same with the font the game draws with: the glyphs as the renderer lays them out (no GL
+// needed for that), checked against the same rectangles.
+TEST_P(WindowText, TheDrawnGlyphsStayInsideTooWithTheRealFont) {
+    if (!FontCache::Shared().Ready(true)) GTEST_SKIP() << "no font installed";
+    Text::measure = &MeasureTextBlock;
+    const Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    std::vector<UiCommand> frame;
+    const placement::BlockFn glyphs = [&frame](Text* t) {
+        RectTransform* rt = RectTransform::Of(t->gameObject());
+        const std::string* lines = t->LayoutFor(rt->size()).lines;
+        for (const UiCommand& c : frame) {
+            if (c.kind != UiCommand::Kind::Text || c.text != lines) continue;
+            UiCommand alone = c;
+            alone.outline = alone.shadow = false;
+            UiGeometry g;
+            g.Build({alone});
+            Vector2 lo(1e9f), hi(-1e9f);
+            for (const UiVertex& v : g.Vertices()) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+            if (g.Vertices().empty()) break;
+            return RectF{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        }
+        ADD_FAILURE() << "\"" << t->text << "\" is not drawn";
+        return RectF{};
+    };
+    for (const windowstates::State& s : states_.All()) {
+        const std::vector<GameObject*> roots = s.show();
+        Canvas::BuildDrawList(frame);
+        const std::vector<std::string> problems = placement::Problems(roots, screen, glyphs);
+        EXPECT_TRUE(problems.empty()) << s.name << ":" << placement::Join(problems);
+    }
+    Text::measure = &Text::EstimateSize;
 }
 
 // The praise pop-up, every comment, from its entry at twice its size (and the swing beyond) until
