@@ -171,13 +171,19 @@ float RoundedBox(float u, float v, Vector2 centre, Vector2 half, float r) {
 }  // namespace
 
 std::shared_ptr<Texture2D> FingerIcon(int size) {
-    // A hand pointing down: the index finger's tip at the bottom middle, the fist and thumb above.
+    // A hand seen from its back, pointing down: the index finger straight down to the tip at the
+    // bottom middle, the other fingers curled under the palm (thin gaps between them), the thumb
+    // on the left, a cuff at the wrist.
     return Icon(size, "FingerIcon", [](float u, float v) {
-        const float finger = Capsule(u, v, {0.f, -0.8f}, {0.f, 0.1f}, 0.19f);
-        const float fist = RoundedBox(u, v, {0.08f, 0.42f}, {0.42f, 0.3f}, 0.2f);
-        const float thumb = Capsule(u, v, {-0.38f, 0.3f}, {-0.16f, -0.04f}, 0.14f);
-        const float cuff = RoundedBox(u, v, {0.08f, 0.86f}, {0.36f, 0.1f}, 0.04f);
-        return std::min({finger, fist, thumb, cuff}) <= 0.f;
+        const float finger = Capsule(u, v, {0.f, -0.8f}, {0.f, 0.15f}, 0.18f);
+        const float palm = RoundedBox(u, v, {0.16f, 0.42f}, {0.42f, 0.3f}, 0.2f);
+        float curled = 1e9f;
+        for (float x : {0.3f, 0.48f, 0.64f}) curled = std::min(curled, Capsule(u, v, {x, 0.08f}, {x, 0.3f}, 0.1f));
+        const float thumb = Capsule(u, v, {-0.22f, 0.5f}, {-0.36f, 0.12f}, 0.13f);
+        const float cuff = RoundedBox(u, v, {0.16f, 0.87f}, {0.38f, 0.1f}, 0.03f);
+        const bool gap = (std::abs(u - 0.2f) < 0.025f && v < 0.24f) || (std::abs(u - 0.39f) < 0.02f && v < 0.22f) ||
+                         (std::abs(u - 0.56f) < 0.02f && v < 0.22f) || (std::abs(v - 0.74f) < 0.025f);
+        return std::min({finger, palm, curled, thumb, cuff}) <= 0.f && !gap;
     });
 }
 

@@ -70,7 +70,7 @@ Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vec
 std::shared_ptr<Texture2D> HeartIcon(int size = 96);
 std::shared_ptr<Texture2D> StarIcon(int size = 96);
 // A hand pointing down, its fingertip at the bottom middle (kFingertip of the height up).
-std::shared_ptr<Texture2D> FingerIcon(int size = 128);
+std::shared_ptr<Texture2D> FingerIcon(int size = 160);
 inline constexpr float kFingertip = 0.04f;
 std::shared_ptr<Texture2D> RingIcon(int size = 128);
 std::shared_ptr<Texture2D> ArrowUpIcon(int size = 96);

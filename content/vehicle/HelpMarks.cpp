@@ -42,8 +42,8 @@ Transform* Mark(Transform* parent, const std::string& name, float side, const Co
          {200, 200});
     // "Finger" stands with its tip on the ring's centre, where the player presses.
     Icon("Finger", mark->transform(), icons.finger, colour, {0.5f, UiKit::kFingertip}, {0, -110 + (lift ? 40 : 0)},
-         {180, 180});
-    if (lift) Icon("Lift", mark->transform(), icons.lift, colour, {0.5f, 0.5f}, {-side * 120.f, -30}, {80, 80});
+         {230, 230});
+    if (lift) Icon("Lift", mark->transform(), icons.lift, colour, {0.5f, 0.5f}, {-side * 150.f, -60}, {90, 90});
     // The finger sits on the corner's side; the text is centred on the screen so it fits on one line.
     UiKit::Label("HintText", mark->transform(), TapHelper::kHoldText, 60, {0.5f, 0.f}, {-side * 250.f, 40}, {1040, 140},
                  TextAnchor::MiddleCenter, colour);
