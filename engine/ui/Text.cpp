@@ -50,12 +50,14 @@ float LineWidth(std::string_view s, float size, bool bold, float spacing) {
 
 // One paragraph (no '\n') broken greedily at spaces; a word wider than the line on its own is
 // broken between letters. Spaces at a break are dropped; leading spaces of the paragraph stay.
-void WrapParagraph(std::string_view p, float size, bool bold, float spacing, float maxWidth, std::string& out) {
+// Returns false when a word had to be broken.
+bool WrapParagraph(std::string_view p, float size, bool bold, float spacing, float maxWidth, std::string& out) {
     const float limit = maxWidth + 1e-3f;
     if (LineWidth(p, size, bold, spacing) <= limit) {
         out.append(p);
-        return;
+        return true;
     }
+    bool whole = true;
     const std::size_t n = p.size();
     std::size_t start = 0;
     bool first = true;
@@ -76,6 +78,7 @@ void WrapParagraph(std::string_view p, float size, bool bold, float spacing, flo
         }
         if (fit == std::string_view::npos) {
             // Not even the first word fits: as many of its letters as do, at least one.
+            whole = false;
             std::size_t k = start;
             while (k < n && p[k] == ' ') ++k;
             fit = NextGlyph(p, k);
@@ -88,6 +91,7 @@ void WrapParagraph(std::string_view p, float size, bool bold, float spacing, flo
         out.append(p.substr(start, fit - start));
         start = fit;
     }
+    return whole;
 }
 
 bool Near(Vector2 a, Vector2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; }
@@ -117,36 +121,43 @@ Vector2 Text::EstimateSize(std::string_view s, float px, bool isBold, float spac
     return {widest * px, px * kLineHeight * (1.f + static_cast<float>(lines - 1) * spacing)};
 }
 
-void Text::WrapLines(std::string_view s, float size, bool isBold, float spacing, float maxWidth, std::string& out) {
+bool Text::WrapLines(std::string_view s, float size, bool isBold, float spacing, float maxWidth, std::string& out) {
     out.clear();
+    bool whole = true;
     std::size_t start = 0;
     while (true) {
         std::size_t end = s.find('\n', start);
         if (end == std::string_view::npos) end = s.size();
-        WrapParagraph(s.substr(start, end - start), size, isBold, spacing, maxWidth, out);
+        whole = WrapParagraph(s.substr(start, end - start), size, isBold, spacing, maxWidth, out) && whole;
         if (end >= s.size()) break;
         out.push_back('\n');
         start = end + 1;
     }
+    return whole;
 }
 
 int Text::Fit(Vector2 rectSize, bool bestFit, std::string& lines, Vector2& extent) const {
     const MeasureFn fn = measure ? measure : &EstimateSize;
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && rectSize.x > 0.f;
+    // False when a word had to be broken to fit the width.
     const auto layAt = [&](int size) {
+        bool whole = true;
         if (wrap)
-            WrapLines(text, static_cast<float>(size), bold(), lineSpacing, rectSize.x, lines);
+            whole = WrapLines(text, static_cast<float>(size), bold(), lineSpacing, rectSize.x, lines);
         else
             lines = text;
         extent = fn(lines, static_cast<float>(size), bold(), lineSpacing);
+        return whole;
     };
     if (!bestFit) {
         layAt(fontSize);
         return fontSize;
     }
+    // Best fit shrinks a text rather than break one of its words; only at the smallest size does a
+    // word too wide for the line break.
     const auto fits = [&](int size) {
-        layAt(size);
-        return extent.x <= rectSize.x + 1e-3f && extent.y <= rectSize.y + 1e-3f;
+        const bool whole = layAt(size);
+        return whole && extent.x <= rectSize.x + 1e-3f && extent.y <= rectSize.y + 1e-3f;
     };
     int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
     int hi = std::max(lo, resizeTextMaxSize);

@@ -21,7 +21,8 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.f;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-    // Picks the largest size from min to max at which the (wrapped) text fits its rectangle. Without
+    // Picks the largest size from min to max at which the (wrapped) text fits its rectangle with
+    // its words whole (a word breaks only when it is too wide even at the smallest size). Without
     // it the text keeps its size and may run out of the bottom of a rectangle too small for it.
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
@@ -38,7 +39,8 @@ public:
     static Vector2 EstimateSize(std::string_view text, float fontSizePixels, bool bold, float lineSpacing);
 
     // Breaks `text` into lines no wider than `maxWidth` at `size` (same units), as Wrap does.
-    static void WrapLines(std::string_view text, float size, bool bold, float lineSpacing, float maxWidth,
+    // False when a word had to be broken between letters.
+    static bool WrapLines(std::string_view text, float size, bool bold, float lineSpacing, float maxWidth,
                           std::string& out);
 
     // The font size in canvas units that best fit would choose for a rectangle of `rectSize`.

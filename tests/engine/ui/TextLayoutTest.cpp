@@ -43,7 +43,7 @@ TEST(TextWrap, LinesFitKeepEveryWordAndAreFilledGreedily) {
         for (float width : {300.f, 420.f, 700.f}) {
             SCOPED_TRACE(text + " @" + std::to_string(width));
             std::string out;
-            Text::WrapLines(text, 40.f, true, 1.f, width, out);
+            EXPECT_TRUE(Text::WrapLines(text, 40.f, true, 1.f, width, out)) << "no word is broken";
             EXPECT_EQ(Words(out), Words(text));
             EXPECT_GE(Lines(out).size(), Lines(text).size());
             for (const std::string& line : Lines(out)) EXPECT_LE(Width(line, 40.f), width + 1e-3f) << line;
@@ -86,7 +86,7 @@ TEST(TextWrap, EdgeCases) {
          {std::string("Supercalifragilistic"), std::string("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")}) {
         std::string out;
         const float narrow = Width(word, 40.f) / 3.f;
-        Text::WrapLines(word, 40.f, true, 1.f, narrow, out);
+        EXPECT_FALSE(Text::WrapLines(word, 40.f, true, 1.f, narrow, out)) << "the word had to break";
         std::string joined;
         for (const std::string& line : Lines(out)) {
             EXPECT_FALSE(line.empty());
@@ -195,6 +195,22 @@ TEST(TextFit, BestFitOnlyWhereAskedAndOverflowKeepsLinesWhole) {
     const Text::Layout o = whole->LayoutFor({400, 200});
     EXPECT_EQ(*o.lines, longText);
     EXPECT_GT(o.extent.x, 400.f);
+
+    // A word that would fit on two lines at the largest size is shrunk to one line rather than
+    // broken; broken only when it cannot fit whole even at the smallest size.
+    Text* date = make("date", 700);
+    date->text = "2026-12-21";
+    date->fontSize = 40;
+    date->resizeTextForBestFit = true;
+    date->resizeTextMinSize = 20;
+    date->resizeTextMaxSize = 40;
+    const Text::Layout d = date->LayoutFor({180, 96});
+    EXPECT_EQ(*d.lines, "2026-12-21");
+    EXPECT_LT(d.size, 40.f);
+    EXPECT_LE(d.extent.x, 180.f + 1e-3f);
+    const Text::Layout tight = date->LayoutFor({60, 400});
+    EXPECT_FLOAT_EQ(tight.size, 20.f);
+    EXPECT_NE(tight.lines->find('\n'), std::string::npos);
 }
 
 }  // namespace
