@@ -1,6 +1,7 @@
 // The pop-ups of a real run, driven by a player's finger through perfect drifts and speed rises at
-// three screen shapes: on every frame, no pop-up covers another, and none covers the car or the
-// road ahead of it (they keep to the band below the car, over the road already driven).
+// four screen shapes: on every frame, no pop-up covers another, and none covers the car or the
+// road ahead of it (they keep to the band below the car, over the road already driven); nothing of
+// the in-run display lies over the car.
 #include <gtest/gtest.h>
 
 #include "TextPlacement.h"
@@ -32,13 +33,12 @@ protected:
     ShippedRun w_;
 };
 
-TEST_P(PopUpPlacement, PopUpsKeepOffEachOtherTheCarAndTheRoadAhead) {
+TEST_P(PopUpPlacement, PopUpsAndBarsKeepOffEachOtherTheCarAndTheRoadAhead) {
     ShippedRun::ReturningPlayer(2);
     w_.StartEndless();
     ScriptedFinger finger;
     const int perfectBefore = GameStatistics::Perfect_Drifts_X_Times;
-    int framesWithPopUps = 0, framesWithTwo = 0;
-    float lowestCar = 1e9f;
+    int framesWithPopUps = 0, framesWithTwo = 0, barFrames = 0;
     for (int frame = 0; frame < 60 * 40 && !ShippedRun::UpgradeScreenShown(); ++frame) {
         finger.Feed();
         w_.Step();
@@ -48,6 +48,19 @@ TEST_P(PopUpPlacement, PopUpsKeepOffEachOtherTheCarAndTheRoadAhead) {
         const Camera* cam = Camera::main();
         ASSERT_TRUE(car && manager && d && cam);
         if (car->crashed || CarController::levelCompleted_Flag) break;
+
+        // The in-run display's bars, numbers and buttons keep off the car, portrait or landscape.
+        Canvas::ForceUpdateCanvases();
+        const RectF carBox = CarOnScreen(*car, *cam);
+        for (Graphic* g : d->GameWindow->GetComponentsInChildren<Graphic>(false)) {
+            if (!placement::Drawn(g) || g->color.a <= 0.05f || g == d->Complement_PopupText.get()) continue;
+            const RectF r = dynamic_cast<Text*>(g) ? placement::LaidOutBlock(static_cast<Text*>(g))
+                                                   : placement::ScreenRectOf(g->gameObject());
+            EXPECT_FALSE(placement::Overlap(r, carBox, 1.f))
+                << "frame " << frame << ": " << g->gameObject()->name << " " << placement::Describe(r)
+                << " lies over the car " << placement::Describe(carBox);
+        }
+        ++barFrames;
 
         std::vector<Text*> shown;
         if (d->Complement_PopupText && d->Complement_PopupText->gameObject()->activeInHierarchy())
@@ -60,7 +73,6 @@ TEST_P(PopUpPlacement, PopUpsKeepOffEachOtherTheCarAndTheRoadAhead) {
         framesWithTwo += shown.size() > 1 ? 1 : 0;
         Canvas::ForceUpdateCanvases();
         const RectF body = CarOnScreen(*car, *cam);
-        lowestCar = std::min(lowestCar, body.y);
         std::vector<RectF> blocks;
         for (Text* t : shown) {
             const RectF b = placement::LaidOutBlock(t);
@@ -77,9 +89,9 @@ TEST_P(PopUpPlacement, PopUpsKeepOffEachOtherTheCarAndTheRoadAhead) {
         if (HasFailure()) return;
     }
     EXPECT_GE(GameStatistics::Perfect_Drifts_X_Times - perfectBefore, 4) << "the finger drifts perfectly";
+    EXPECT_GT(barFrames, 600) << "the display was checked over the drive";
     EXPECT_GT(framesWithPopUps, 60);
     EXPECT_GT(framesWithTwo, 10) << "a speed rise shows the praise and the score together";
-    std::printf("lowest car bottom %.0f of %d\n", lowestCar, Screen::height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PopUpPlacement,
