@@ -68,12 +68,6 @@ private:
     RenderFrame frame_;
 };
 
-// Best-fit texts measure with the real font when there is one.
-Vector2 MeasureWithFont(std::string_view text, float size, bool bold, float lineSpacing) {
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
-}
-
 // What drives the run besides a person: a recording being made or played back, or the bot.
 struct Session {
     uint64_t seed = 0;
@@ -359,7 +353,8 @@ public:
             std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer_.LastError().c_str());
             return 1;
         }
-        Text::measure = &MeasureWithFont;
+        // Texts wrap and fit by the font they are drawn with.
+        Text::measure = &MeasureTextBlock;
         al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
         AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
         render_ = std::make_unique<RenderSystem>(renderer_);

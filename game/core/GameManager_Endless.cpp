@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraMove.h"
 #include "game/core/GameStatistics.h"
@@ -85,6 +86,7 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
         }
     if (!popUp && Score_Pop_Up) {
         GameObject* made = Object::Instantiate(Score_Pop_Up, Vector3(0.f), Quat::identity);
+        PlaceInLane(made->transform(), popUpList.size());
         LaunchPopUp(made->transform(), scoreString, points);
         popUpList.push_back(made->transform());
     }
@@ -100,6 +102,19 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
             cameraMove = CarController::car->GetComponentInChildren<CameraMove>(true);
         if (cameraMove) cameraMove->DoWheelie();
     }
+}
+
+// A new pop-up is made only while all the others fly, so each one of the pool keeps a lane of its
+// own: the template's lane for the first, mirrored across the middle for the second, and so on.
+// The lane is the text's parent (the pop-up's root is the canvas and takes the whole screen).
+void GameManager_Endless::PlaceInLane(Transform* popUp, std::size_t index) {
+    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
+    Transform* lane = text ? text->transform()->parent() : nullptr;
+    RectTransform* rt = lane && lane != popUp ? RectTransform::Of(lane->gameObject()) : nullptr;
+    if (!rt) return;
+    Vector2 p = rt->anchoredPosition();
+    if (index % 2 == 1) p.x = -p.x;
+    rt->SetAnchoredPosition(p);
 }
 
 void GameManager_Endless::LaunchPopUp(Transform* popUp, const std::string& scoreString, int points) {
