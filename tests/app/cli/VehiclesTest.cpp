@@ -35,7 +35,7 @@ std::string Stored(const fs::path& dir, const std::string& key) {
 
 // A look at the main screen on `day`: long enough for the day check a second after it opens.
 GameRun VisitOn(const fs::path& dir, const std::string& day) {
-    return RunGame("--headless --frames 90 --date " + day + " --data-dir " + dir.string());
+    return RunGame("--headless --scene MainScreen --frames 90 --date " + day + " --data-dir " + dir.string());
 }
 }  // namespace
 
@@ -65,8 +65,8 @@ TEST(DayCounter, ARecordingKeepsItsDayAndItsReplayCountsOnIt) {
     const fs::path player = root / "player", rec = root / "run.txt";
     ASSERT_EQ(VisitOn(player, "2025-03-09").code, 0);
     // Recorded the next day: the streak grows to 2 in the recording's run.
-    const GameRun made =
-        RunGame("--headless --frames 90 --date 2025-03-10 --data-dir " + player.string() + " --record " + rec.string());
+    const GameRun made = RunGame("--headless --scene MainScreen --frames 90 --date 2025-03-10 --data-dir " +
+                                 player.string() + " --record " + rec.string());
     ASSERT_EQ(made.code, 0) << made.err;
     EXPECT_EQ(Stored(player, "consecutiveDay"), "2");
     std::ifstream in(rec);
@@ -82,18 +82,21 @@ TEST(DayCounter, ARecordingKeepsItsDayAndItsReplayCountsOnIt) {
         << "the recording sets the day";
 }
 
-// The noiseless bot on seed 7 drives one long run (7200 frames, two minutes): its counters reach
-// two goals (25 perfect drifts, 5 perfect drifts at x10), each announced during the run. At the next start the main
-// screen shows their cards one after another; the bot closes each after a look and plays on.
+// The noiseless bot on seed 7, from the main screen, drives one long run (7200 frames, two minutes
+// of game time): its counters reach two goals (25 perfect drifts, 5 perfect drifts at x10), each
+// announced during the run. At the next start the main screen shows their cards one after another;
+// the bot closes each after a look and plays on.
 TEST(BotVehicles, ALongBotRunEarnsVehiclesAndClosesTheirCards) {
     const fs::path dir = TestDir("bot-vehicles") / "player";
-    const GameRun run = RunGame("--headless --autoplay --seed 7 --frames 7200 --data-dir " + dir.string());
+    const GameRun run =
+        RunGame("--headless --scene MainScreen --autoplay --seed 7 --frames 7200 --data-dir " + dir.string());
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* key : {"PlayerStats_2", "PlayerStats_7"}) EXPECT_EQ(Stored(dir, key), "1") << key << " earned";
     EXPECT_EQ(Stored(dir, "PlayerStats_3"), "<none>") << "the cones goal: the clean bot hits none";
     EXPECT_EQ(Stored(dir, "PlayerStats_4"), "<none>") << "10 perfect drifts at x5: only 4 in this run";
 
-    const GameRun next = RunGame("--headless --verbose --autoplay --seed 7 --frames 1800 --data-dir " + dir.string());
+    const GameRun next =
+        RunGame("--headless --scene MainScreen --verbose --autoplay --seed 7 --frames 1800 --data-dir " + dir.string());
     ASSERT_EQ(next.code, 0) << next.err;
     for (const char* key : {"PlayerStats_2", "PlayerStats_7"})
         EXPECT_EQ(Stored(dir, key), "2") << key << ": its card was shown";
