@@ -2,6 +2,7 @@
 
 #include "content/scenes/EndlessScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/PlayerSelectionScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/ConstantVariables.h"
@@ -9,6 +10,7 @@
 void RegisterScenes() {
     SceneManager::AddToBuild(std::string(ConstantVariables::MainScene_Name), BuildMainMenuScene);
     SceneManager::AddToBuild(std::string(ConstantVariables::EndlessScene_Name), BuildEndlessScene);
+    SceneManager::AddToBuild(std::string(ConstantVariables::PlayerSelectionScene_Name), BuildPlayerSelectionScene);
     SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
 }
 
