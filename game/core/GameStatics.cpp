@@ -21,10 +21,12 @@
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/track/ENV_Upgrade_Manager.h"
+#include "game/track/Highlight_Lane.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/LeftRightSteer.h"
 #include "game/vehicle/TapHelper.h"
 
 void ResetGameStatics() {
@@ -57,11 +59,13 @@ void ResetGameStatics() {
     UpgradeScore_Manager::ResetStatics();
     // Track
     ENV_Upgrade_Manager::ResetStatics();
+    Highlight_Lane::ResetStatics();
     // Interface
     GameOverUi::ResetStatics();
     GamePlayScreenButtons::ResetStatics();
     MainScreen::ResetStatics();
     // Vehicle (the car's reset covers Monitor too)
     CarController::ResetStatics();
+    LeftRightSteer::ResetStatics();
     TapHelper::ResetStatics();
 }
