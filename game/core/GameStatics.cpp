@@ -20,6 +20,7 @@
 #include "game/themes/Complement_PopupText.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
+#include "game/track/DecorativeRandom.h"
 #include "game/track/ENV_Upgrade_Manager.h"
 #include "game/track/Highlight_Lane.h"
 #include "game/ui/GameOverUi.h"
@@ -58,6 +59,7 @@ void ResetGameStatics() {
     ThemeManager::ResetStatics();
     UpgradeScore_Manager::ResetStatics();
     // Track
+    DecorativeRandom::ResetStatics();
     ENV_Upgrade_Manager::ResetStatics();
     Highlight_Lane::ResetStatics();
     // Interface

@@ -29,6 +29,8 @@ void DecorativeRandom::Reseed(uint64_t seed) {
     stream.seeded = true;
 }
 
+void DecorativeRandom::ResetStatics() { stream.seeded = false; }
+
 float DecorativeRandom::value() { return static_cast<float>(Next() >> 40) / 16777215.f; }
 
 Vector3 DecorativeRandom::insideUnitSphere() {

@@ -14,4 +14,6 @@ public:
     // Starts the stream again from `seed`. Without a call it starts from the game's seed, and
     // again whenever the game is seeded with another one.
     static void Reseed(uint64_t seed);
+    // As at application start: the next draw starts from the game's seed (tests).
+    static void ResetStatics();
 };

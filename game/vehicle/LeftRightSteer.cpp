@@ -31,7 +31,8 @@ bool LeftRightSteer::SteeringAllowed() const {
 }
 
 void LeftRightSteer::Smooth(float h) {
-    const float rate = std::fabs(h) / 3.f;
+    // A third of the way to the input per 1/60 s, so the lag is the same at any frame rate.
+    const float rate = std::fabs(h) / 3.f * Time::unscaledDeltaTime / kReferenceFrame;
     if (inputX < h) inputX = std::min(inputX + rate, h);
     if (h < inputX) inputX = std::max(inputX - rate, h);
     if (h == 0.f) inputX = 0.f;
@@ -48,7 +49,10 @@ float LeftRightSteer::Step() const {
 void LeftRightSteer::Update() {
     inputHorizontal = MobileControls ? Input::acceleration().x : Input::GetAxis("Horizontal");
     const float h = inputHorizontal;
-    if (!SteeringAllowed()) return;
+    if (!SteeringAllowed()) {
+        steering_ = false;
+        return;
+    }
     const CarController& car = *CarController::instance.get();
 
     leftBoundary = car.roadCenter - halfRoadSize;
@@ -57,30 +61,40 @@ void LeftRightSteer::Update() {
     SoundManager::MusicStereoPan(inputX * 0.5f);
 
     const float d = Step();
-    Transform* moved = playerCar.get();
-    const Vector3 at = moved ? moved->position() : Vector3(0.f);
-    Vector3 to = at;
+    // Which coordinate runs across the road, and which way is the car's own right on it.
     const Vector3 heading = car.currDirection;
+    bool acrossIsX = true;
+    float toRight = 1.f;
     bool known = true;
     if (heading == Vec3::forward)
-        to.x = at.x + d;
+        acrossIsX = true, toRight = 1.f;
     else if (heading == Vec3::back)
-        to.x = at.x - d;
+        acrossIsX = true, toRight = -1.f;
     else if (heading == Vec3::left)
-        to.z = at.z + d;
+        acrossIsX = false, toRight = 1.f;
     else if (heading == Vec3::right)
-        to.z = at.z - d;
+        acrossIsX = false, toRight = -1.f;
     else
         known = false;
+
+    Transform* moved = playerCar.get();
     if (known && moved) {
-        float& lateral = heading.x == 0.f ? to.x : to.z;
+        const Vector3 at = moved->position();
+        const float now = acrossIsX ? at.x : at.z;
+        if (!steering_ || heading != heading_) target_ = now;
         // The limits stop the steering; they never shove a car that a late release left outside
         // them (it would jump sideways on the first straight frame).
-        const float now = heading.x == 0.f ? at.x : at.z;
-        lateral = std::clamp(lateral, std::min(leftBoundary, now), std::max(rightBoundary, now));
+        target_ = std::clamp(target_ + toRight * d, std::min(leftBoundary, now), std::max(rightBoundary, now));
+        Vector3 to = at;
+        (acrossIsX ? to.x : to.z) = target_;
         to.y = roadY + kRideHeight;
-        if (Time::timeScale > 0.f)
-            moved->SetPosition(Vec3::Lerp(at, to, Time::deltaTime * moveSpeed / Time::timeScale));
+        // Each step goes into the target, which the car reaches at once at 60 frames a second or
+        // fewer and within a frame or two above: the car covers the same road at any frame rate.
+        if (Time::timeScale > 0.f) moved->SetPosition(Vec3::Lerp(at, to, Time::unscaledDeltaTime * moveSpeed));
+        steering_ = true;
+        heading_ = heading;
+    } else {
+        steering_ = false;
     }
 
     if (std::fabs(h) > 0.08f && horSpeedMultiplier < actualHorSpeedMultiplier)

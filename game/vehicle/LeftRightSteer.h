@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 
 class Transform;
 
@@ -39,4 +40,9 @@ private:
     bool SteeringAllowed() const;
     void Smooth(float h);
     float Step() const;
+
+    // Where the steps have taken the car across the road, while it steers on one straight.
+    float target_ = 0.f;
+    Vector3 heading_{0.f};
+    bool steering_ = false;
 };
