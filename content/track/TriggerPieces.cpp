@@ -16,7 +16,6 @@
 #include "game/track/DestroyAfterSecond.h"
 #include "game/track/Highlight_Lane.h"
 #include "game/track/OpenDoorMission.h"
-#include "game/vehicle/PlayerCube.h"
 
 using namespace TrackKit;
 
@@ -61,13 +60,13 @@ void AddSparks(GameObject& root, int count, float speed, float size, const Color
 }
 
 // The bright overlay of a lit perfect lane, a little above the strip; one mesh per lane size.
-std::shared_ptr<Mesh> LaneLitMesh(float width, float length) {
+std::shared_ptr<Mesh> LaneLitMesh(float width, float length, float aboveRoad) {
     static std::map<std::pair<int, int>, std::shared_ptr<Mesh>> cache;
     const std::pair<int, int> key(static_cast<int>(width * 100.f + 0.5f), static_cast<int>(length * 100.f + 0.5f));
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto m = std::make_shared<Mesh>("PerfectLaneLit");
     MeshBuilder::Add(*m, *MeshBuilder::Box({length, 0.02f, width + 0.2f}, Color::Bytes(210, 255, 200)),
-                     MeshBuilder::TRS({0.f, 0.06f, 0.f}));
+                     MeshBuilder::TRS({0.f, 0.06f - aboveRoad, 0.f}));
     m->RecalculateBounds();
     return cache.emplace(key, std::move(m)).first->second;
 }
@@ -88,17 +87,13 @@ Prefab KeyPressEffectPrefab() {
 
 namespace TrackKit {
 
-void AddLaneHighlight(Transform* cornerRoot, float laneWidth, float x0, float x1) {
-    // Its volume reaches as far as the car's box does when the car's centre sensor is inside, so
-    // the strip lights for the passes that count as a perfect drift.
-    const Vector3 carBox(1.6f, 1.2f, 3.8f);
-    const float halfWidth = laneWidth * 0.5f + (carBox.x - PlayerCube::kSize.x) * 0.5f;
-    const float reach = (carBox.z - PlayerCube::kSize.z) * 0.5f;
-    GameObject* marker = Child(cornerRoot, "LaneHighlight", {(x0 + x1) * 0.5f, 0.f, 0.f});
-    AddBox(marker, {0.f, 0.75f, 0.f}, {x1 - x0 + 2.f * reach, 1.5f, 2.f * halfWidth}, true);
-    AttachMesh(marker, LaneLitMesh(laneWidth, x1 - x0), Glow());
-    marker->GetComponent<MeshRenderer>()->SetEnabled(false);  // dark until the car is on it
-    marker->AddComponent<Highlight_Lane>();
+void AddLaneHighlight(GameObject& perfectLane, float laneWidth, float length) {
+    // The lane's own volume: the strip lights while the car's centre sensor is on it, a volume
+    // fewer for every pass to sweep. Its object sits at the volume's centre, above the road.
+    const float aboveRoad = perfectLane.transform()->localPosition().y;
+    AttachMesh(&perfectLane, LaneLitMesh(laneWidth, length, aboveRoad), Glow());
+    perfectLane.GetComponent<MeshRenderer>()->SetEnabled(false);  // dark until the car is on it
+    perfectLane.AddComponent<Highlight_Lane>();
 }
 
 }  // namespace TrackKit

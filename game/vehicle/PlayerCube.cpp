@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace PlayerCube {
@@ -16,7 +17,8 @@ GameObject* Ensure(GameObject& car) {
     if (GameObject* existing = Find(car)) return existing;
     GameObject* go = GameObject::Create(kName);
     go->tag = kTag;
-    go->layer = car.layer;
+    go->layer = kLayer;
+    Physics::IgnoreLayerCollision(kLayer, car.layer);
     go->transform()->SetParent(car.transform(), false);
     auto* body = go->AddComponent<Rigidbody>();
     body->isKinematic = true;

@@ -11,7 +11,10 @@ namespace PlayerCube {
 inline constexpr const char* kTag = "PlayerCube";
 inline constexpr const char* kName = "PlayerCube";
 inline const Vector3 kSize{1.2f, 1.2f, 1.2f};
-inline const Vector3 kCentre{0.f, 0.6f, 0.f};
+inline const Vector3 kCentre{0.f, 0.8f, 0.f};  // clear of the road's slab under it
+// A layer of its own that does not meet the car's: the two volumes always overlap, and each
+// physics step would otherwise sweep one through the other.
+inline constexpr int kLayer = 12;
 
 // The car's sensor, made when the car has none (a scene may give it its own).
 GameObject* Ensure(GameObject& car);
