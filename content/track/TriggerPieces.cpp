@@ -75,7 +75,7 @@ std::shared_ptr<Mesh> LaneLitMesh(float width, float length, float aboveRoad) {
 
 Prefab PowerCubeBlastPrefab() {
     return Prefab("AddScoreBlast_Effect", [](GameObject& root) {
-        AddSparks(root, 28, 7.f, 0.55f, Color(0.6f, 1.f, 1.f, 1.f), Color(0.1f, 0.7f, 1.f, 1.f));
+        AddSparks(root, 48, 8.f, 1.1f, Color(0.75f, 1.f, 1.f, 1.f), Color(0.15f, 0.85f, 1.f, 1.f));
     });
 }
 
