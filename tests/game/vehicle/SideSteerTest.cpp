@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "content/track/TrackPrefabs.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/audio/SoundManager.h"
 #include "game/track/PowerScoreHolder.h"
 #include "game/vehicle/LeftRightSteer.h"
 #include "game/vehicle/PlayerCube.h"
+#include "platform/headless/HeadlessAudioDevice.h"
 #include "tests/game/vehicle/VehicleScene.h"
 
 using namespace vt;
@@ -52,6 +55,31 @@ TEST(SideSteer, TheRightArrowMovesTheCarToItsOwnRightOnEveryHeading) {
         HoldLeft(false);
         EXPECT_NEAR(w.pos().y, start.y, 1e-4f) << "at its own height, not pulled under the road";
     }
+}
+
+TEST(SideSteer, TheMusicLeansTheWayTheCarIsSteered) {
+    HeadlessAudioDevice device;
+    AudioSource::SetDevice(&device);
+    {
+        VehicleScene w;
+        SceneOptions o;
+        o.headings = {Vec3::forward};
+        w.Build(o);
+        GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+        LeftRightSteer* steer = AddSteer(w);
+        AudioSource* music = SoundManager::instance->musicAudio.get();
+        ASSERT_NE(music, nullptr);
+        HoldRight(true);
+        w.Step(10);
+        EXPECT_GT(music->panStereo, 0.2f);
+        EXPECT_FLOAT_EQ(music->panStereo, steer->inputX * 0.5f) << "half the steering input";
+        HoldRight(false);
+        HoldLeft(true);
+        w.Step(30);
+        HoldLeft(false);
+        EXPECT_LT(music->panStereo, -0.2f);
+    }
+    AudioSource::SetDevice(nullptr);
 }
 
 TEST(SideSteer, BeforeTheFirstCornerTheCarStaysWithinTheRoad) {
