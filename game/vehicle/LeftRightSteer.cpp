@@ -23,7 +23,7 @@ void LeftRightSteer::Start() {
 
 bool LeftRightSteer::SteeringAllowed() const {
     const CarController* car = CarController::instance.get();
-    if (!car || car->die_Checker || car->Wrecked()) return false;
+    if (!car || car->Wrecked()) return false;  // dying (die_Checker), thrown or handed over
     if (car->insideCorner || car->state == CarState::Drifting || !car->cornerPassed) return false;
     // A car that has stopped (paused, at the stage end, held by an alert) does not slide sideways.
     const GameManager* gm = GameManager::instance.get();
@@ -31,7 +31,7 @@ bool LeftRightSteer::SteeringAllowed() const {
 }
 
 void LeftRightSteer::Smooth(float h) {
-    // A third of the way to the input per 1/60 s, so the lag is the same at any frame rate.
+    // A third of the input's size per 1/60 s, so the lag is the same at any frame rate.
     const float rate = std::fabs(h) / 3.f * Time::unscaledDeltaTime / kReferenceFrame;
     if (inputX < h) inputX = std::min(inputX + rate, h);
     if (h < inputX) inputX = std::max(inputX - rate, h);
