@@ -8,8 +8,8 @@
 #include "engine/render/MeshBuilder.h"
 
 #include "game/track/PowerScoreHolder.h"
-#include "game/track/SmoothRandomPosition.h"
 #include "game/track/TriggerEvent.h"
+#include "game/vehicle/PlayerCube.h"
 
 namespace TrackKit {
 
@@ -162,17 +162,12 @@ void AddObstacle(Transform* parent, Transform* cornerRoot, const ObstacleDef& o)
             break;
         }
         case ObstacleKind::PowerCube: {
+            go->layer = PlayerCube::kTargetLayer;  // collected by the car's centre sensor
             AddBox(go, {0, 0.55f, 0}, {1.f, 1.f, 1.f}, true);
             auto* cube = go->AddComponent<PowerScoreHolder>();
             cube->Addscore = 10;
             static const Prefab blast = PowerCubeBlastPrefab();
             cube->AddScoreBlast_Effect = blast;
-            // The cube hovers a little; its volume stays put.
-            if (model) {
-                auto* hover = model->AddComponent<SmoothRandomPosition>();
-                hover->range = 0.15f;
-                hover->speed = 20.f;
-            }
             break;
         }
     }

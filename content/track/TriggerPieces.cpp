@@ -16,6 +16,7 @@
 #include "game/track/DestroyAfterSecond.h"
 #include "game/track/Highlight_Lane.h"
 #include "game/track/OpenDoorMission.h"
+#include "game/vehicle/PlayerCube.h"
 
 using namespace TrackKit;
 
@@ -94,6 +95,7 @@ void AddLaneHighlight(GameObject& perfectLane, float laneWidth, float length) {
     AttachMesh(&perfectLane, LaneLitMesh(laneWidth, length, aboveRoad), Glow());
     perfectLane.GetComponent<MeshRenderer>()->SetEnabled(false);  // dark until the car is on it
     perfectLane.AddComponent<Highlight_Lane>();
+    perfectLane.layer = PlayerCube::kTargetLayer;  // read by the car's centre sensor
 }
 
 }  // namespace TrackKit
@@ -104,6 +106,7 @@ Prefab GateKeyPrefab(float doorsAhead) {
         Transform* t = root.transform();
         GameObject* key = Child(t, "Key");
         SpawnModel("Key", key->transform());
+        key->layer = PlayerCube::kTargetLayer;  // pressed by the car's centre sensor
         AddBox(key, {0.f, 1.f, 0.f}, {2.4f, 2.f, 2.f}, true);
         // A ring on the road round the key that lights once it is pressed.
         GameObject* ring =

@@ -5,7 +5,8 @@
 class Collider;
 
 // A lane marker that lights while the car's centre sensor ("PlayerCube") is on it. One flag is
-// shared by every marker, so at most one lights at a time.
+// shared by every marker, so at most one lights at a time. Its volume belongs on
+// PlayerCube::kTargetLayer, the one layer the sensor meets.
 class Highlight_Lane : public Component {
 public:
     static bool only_Once_Time;  // no marker is lit

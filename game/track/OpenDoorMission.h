@@ -10,7 +10,8 @@ class GameObject;
 class Transform;
 
 // A key on the road: the car's centre sensor presses it, the doors sink, and the world runs at
-// half speed for a second while the camera lurches.
+// half speed for a second while the camera lurches. Its volume belongs on
+// PlayerCube::kTargetLayer, the one layer the sensor meets.
 class OpenDoorMission : public Component {
 public:
     static constexpr float kShakeWait = 0.1f;  // scaled seconds from the press to the camera's lurch

@@ -90,7 +90,9 @@ void LeftRightSteer::Update() {
         to.y = roadY + kRideHeight;
         // Each step goes into the target, which the car reaches at once at 60 frames a second or
         // fewer and within a frame or two above: the car covers the same road at any frame rate.
-        if (Time::timeScale > 0.f) moved->SetPosition(Vec3::Lerp(at, to, Time::unscaledDeltaTime * moveSpeed));
+        // Nothing is written when there is nowhere to go: a moved car dirties all that rides on it.
+        if (Time::timeScale > 0.f && to != at)
+            moved->SetPosition(Vec3::Lerp(at, to, Time::unscaledDeltaTime * moveSpeed));
         steering_ = true;
         heading_ = heading;
     } else {

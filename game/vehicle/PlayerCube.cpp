@@ -18,7 +18,7 @@ GameObject* Ensure(GameObject& car) {
     GameObject* go = GameObject::Create(kName);
     go->tag = kTag;
     go->layer = kLayer;
-    Physics::IgnoreLayerCollision(kLayer, car.layer);
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(kLayer, layer, layer != kTargetLayer);
     go->transform()->SetParent(car.transform(), false);
     auto* body = go->AddComponent<Rigidbody>();
     body->isKinematic = true;

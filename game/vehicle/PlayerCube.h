@@ -12,9 +12,12 @@ inline constexpr const char* kTag = "PlayerCube";
 inline constexpr const char* kName = "PlayerCube";
 inline const Vector3 kSize{1.2f, 1.2f, 1.2f};
 inline const Vector3 kCentre{0.f, 0.8f, 0.f};  // clear of the road's slab under it
-// A layer of its own that does not meet the car's: the two volumes always overlap, and each
-// physics step would otherwise sweep one through the other.
+// The sensor's layer meets only the layer of what it reads (power cubes, gate keys, lane
+// markers): every physics step sweeps it along the road, and through every wall, cell, cone and
+// the car's own box that would cost as much again as the car itself. A volume meant for the
+// sensor goes on kTargetLayer (the car's box meets that layer as it meets any other).
 inline constexpr int kLayer = 12;
+inline constexpr int kTargetLayer = 13;
 
 // The car's sensor, made when the car has none (a scene may give it its own).
 GameObject* Ensure(GameObject& car);

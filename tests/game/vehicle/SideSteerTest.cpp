@@ -191,6 +191,7 @@ TEST(CarVolumes, TheCentreSensorRidesOnItsOwnBodyAndEveryConeCountsOnce) {
     GameStatistics::Collect_PowerCube_X_Times = 0;
     Obstacle("RoadBlocker", {0, 0, 20.f});
     GameObject* cube = Obstacle("Untagged", {0, 0, 40.f}, Vector3(1.f));
+    cube->layer = PlayerCube::kTargetLayer;  // as the track's cubes are
     cube->AddComponent<PowerScoreHolder>()->Addscore = 10;
     ASSERT_TRUE(w.DriveUntilAlong({}, Vec3::forward, 50.f));
     EXPECT_EQ(GameStatistics::Hit_Cones_X_Times, 1);
