@@ -11,6 +11,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderGather.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -19,6 +20,7 @@
 #include "game/themes/ThemeManager.h"
 #include "game/track/DroppingCubeTrigger.h"
 #include "game/track/FlashingLight1.h"
+#include "game/track/Highlight_Lane.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
 #include "platform/gl/TextMeasure.h"
@@ -187,4 +189,25 @@ TEST_F(TriggerShots, TheThemeLampFlashesInANightTheme) {
     }
     ASSERT_TRUE(gotOn && gotOff);
     EXPECT_GT(on.Brightness(), off.Brightness() + 1.0) << "the lamp lights the road round the car";
+}
+
+TEST_F(TriggerShots, ThePerfectLaneLightsUnderTheCar) {
+    ShippedRun w;
+    ShippedRun::ReturningPlayer(3);
+    Random::InitState(3);
+    w.StartEndless();
+    Highlight_Lane* litMarker = nullptr;
+    ASSERT_TRUE(DriveUntil(w, [&] {
+        for (Highlight_Lane* m : FindObjectsOfType<Highlight_Lane>())
+            if (m->IsLit()) litMarker = m;
+        return litMarker != nullptr;
+    }));
+    const Picture on = Draw("trigger_lane_lit");
+    // The same view with the marker dark: what its light adds.
+    auto* glow = litMarker->GetComponent<MeshRenderer>();
+    glow->SetEnabled(false);
+    const Picture off = Draw("trigger_lane_dark");
+    glow->SetEnabled(true);
+    const auto pale = [](int r, int g, int b) { return g > 235 && r > 170 && b > 160; };
+    EXPECT_GT(on.Count(pale), off.Count(pale) + 300) << "the strip glows pale under the car";
 }
