@@ -1,16 +1,16 @@
 #include "content/scenes/MainMenuScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/audio/SoundManagerBuilder.h"
+#include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/ServiceObjects.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
-#include "game/audio/SoundManager.h"
-#include "game/core/ConstantVariables.h"
+#include "engine/ui/RawImage.h"
 #include "game/core/GameStatistics.h"
 #include "game/services/MoreApps_Invoke.h"
 #include "game/services/PurchaseManager.h"
@@ -18,97 +18,239 @@
 #include "game/services/RemoveAds.h"
 #include "game/services/RestoreInApp.h"
 #include "game/services/ShowLeaderBoard.h"
-#include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
-#include "game/ui/GameOverUi.h"
 #include "game/ui/DefaultButton.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MainScreen.h"
 
+namespace MainScreenLayout {
+const Color kBackdrop = Color::Bytes(34, 44, 86);
+const Color kShade = Color::Bytes(10, 14, 34, 200);
+}  // namespace MainScreenLayout
+
 namespace {
-// What pressing play does on the main screen: a fresh run that starts from here.
-void StartEndlessRun() {
-    MainScreen::IsStartFromMainScreen = true;
-    SceneManager::LoadScene(ConstantVariables::EndlessScene_Name);
+using namespace MainScreenLayout;
+
+std::function<void()> Call(MainScreen* screen, void (MainScreen::*handler)()) {
+    Ref<MainScreen> s = screen;
+    return [s, handler] {
+        if (s) (s.get()->*handler)();
+    };
 }
 
-// Back from an endless game over (the overlay carries its panel here): an ad between runs.
-class AdBetweenRuns : public Component {
-public:
-    void Start() override {
-        const GameOverUi* over = GameOverUi::instance.get();
-        if (over && over->alert && over->alert->activeSelf()) VessaBridge::LaunchAdInterstitial();
-    }
-};
+std::function<void()> Start(MainScreen* screen, int type) {
+    Ref<MainScreen> s = screen;
+    return [s, type] {
+        if (s) s->StartGame(type);
+    };
+}
+
+// A play triangle in white with soft edges, pointing right.
+std::shared_ptr<Texture2D> PlayIcon(int size = 64) {
+    auto tex = std::make_shared<Texture2D>(size, size, "PlayIcon");
+    tex->wrapMode = WrapMode::Clamp;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float u = (x + (sx + 0.5f) / 4.f) / size, v = (y + (sy + 0.5f) / 4.f) / size;
+                    const bool inside = u >= 0.18f && v >= 0.1f + (u - 0.18f) * 0.5f && v <= 0.9f - (u - 0.18f) * 0.5f;
+                    hits += inside ? 1 : 0;
+                }
+            tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
+        }
+    tex->Apply();
+    return tex;
+}
 
 // A small labelled button on the main screen; `component` gives it its behaviour.
 template <class C>
 C* ServiceButton(const std::string& name, Transform* root, const std::string& label, Vector2 position, Vector2 size,
-                 Color plate, int fontSize = 46) {
-    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.f}, position, size, plate, {}, fontSize);
+                 Color plate, int fontSize = 40) {
+    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.5f}, position, size, plate, {}, fontSize);
     return b->gameObject()->AddComponent<C>();
 }
 
-// Buy ad removal, restore purchases.
-void BuildStoreButtons(Transform* root) {
-    auto* removeAds =
-        ServiceButton<RemoveAds>("RemoveAdsButton", root, "REMOVE ADS", {-240, 330}, {440, 130}, UiKit::kGold);
-    if (PurchaseManager* pm = PurchaseManager::instance.get()) pm->removeAds = removeAds->gameObject();
-    ServiceButton<RestoreInApp>("RestoreButton", root, "RESTORE", {240, 330}, {440, 130}, UiKit::kMuted);
+// ---- the areas of the screen, each built by its own function so later work adds to its own ----
+
+// The game's name and its one-line rule; the language pictures take this block's place.
+GameObject* BuildTitleArea(Transform* root) {
+    GameObject* area = UiKit::Node("TitleArea", root, {0.5f, 0.5f}, {0, 650}, {1080, 620});
+    Transform* t = area->transform();
+    UiKit::Label("Title", t, "CORNERLINE", 150, {0.5f, 0.5f}, {0, 110}, {1060, 220}, TextAnchor::MiddleCenter,
+                 Color::Bytes(255, 214, 70));
+    Text* tagline =
+        UiKit::Label("Tagline", t, "Hold to drift. Release to turn.", 58, {0.5f, 0.5f}, {0, -20}, {1000, 90});
+    tagline->resizeTextForBestFit = true;
+    tagline->resizeTextMinSize = 36;
+    tagline->resizeTextMaxSize = 58;
+    return area;
 }
 
-void BuildLeaderboardButton(Transform* root) {
-    ServiceButton<ShowLeaderBoard>("LeaderboardButton", root, "LEADERBOARD", {-355, 170}, {330, 120}, UiKit::kCalm, 38);
+// The best endless score, under the title; hidden after a game over (the panel shows it).
+void BuildBestScore(Transform* root, MainScreen* screen) {
+    Image* plate = UiKit::Panel("BestPlate", root, kShade, {0.5f, 0.5f}, {0, 60}, {520, 110});
+    plate->raycastTarget = false;
+    screen->endless_MainScreen_Best_Score = UiKit::Label("BestScore", plate->transform(), "Best : 0", 70, {0.5f, 0.5f},
+                                                         {0, 0}, {500, 110}, TextAnchor::MiddleCenter, UiKit::kGold);
+}
+
+// Coins and the environment shop come with the coins work: the balance sits left of the best
+// score, the shop button in the third row.
+void BuildCoinsArea(Transform* root) { UiKit::Node("CoinsArea", root, {0.5f, 0.5f}, {-400, 60}, {220, 110}); }
+void BuildShopArea(Transform* buttons) { UiKit::Node("ShopArea", buttons, {0.5f, 0.5f}, {355, -390}, {330, 120}); }
+
+// The mission levels and the stars won in them.
+void BuildLevelArea(Transform* buttons, MainScreen* screen) {
+    Button* levels = UiKit::PushButton("LevelsButton", buttons, "", {0.5f, 0.5f}, {-260, 0}, {500, 150}, UiKit::kCalm,
+                                       Start(screen, MainScreen::kChallenges));
+    Transform* t = levels->transform();
+    UiKit::Label("LevelsCaption", t, "LEVELS", 58, {0.5f, 0.5f}, {0, 28}, {460, 80});
+    Image* star = UiKit::Panel("LevelsStar", t, UiKit::kGold, {0.5f, 0.5f}, {-95, -36}, {56, 56});
+    star->sprite = UiKit::StarIcon();
+    star->raycastTarget = false;
+    screen->mission_Total_Stars = UiKit::Label("MissionTotalStars", t, "0/30", 46, {0.5f, 0.5f}, {45, -36}, {200, 64},
+                                               TextAnchor::MiddleLeft, UiKit::kGold);
+}
+
+// The vehicles; the unlock card of the vehicles work shows here too.
+void BuildVehicleArea(Transform* buttons, MainScreen* screen) {
+    UiKit::PushButton("VehiclesButton", buttons, "VEHICLES", {0.5f, 0.5f}, {260, 0}, {500, 150}, UiKit::kCalm,
+                      Call(screen, &MainScreen::LaunchPlayerSelection), 58);
+}
+
+void BuildPlayButton(Transform* buttons, MainScreen* screen) {
+    Button* play = UiKit::PushButton("PlayButton", buttons, "", {0.5f, 0.5f}, {0, -200}, {760, 220}, UiKit::kGo,
+                                     Start(screen, MainScreen::kEndless), 100);
+    play->gameObject()->AddComponent<DefaultButton>();
+    screen->playText =
+        UiKit::Label("PlayText", play->transform(), MainScreen::kPlayText, 104, {0.5f, 0.5f}, {0, 0}, {700, 200});
+    Image* icon = UiKit::Panel("PlayIcon", play->transform(), UiKit::kInk, {1.f, 0.5f}, {-40, 0}, {90, 90});
+    icon->sprite = PlayIcon();
+    icon->raycastTarget = false;
+}
+
+void BuildHelpButton(Transform* buttons, MainScreen* screen) {
+    UiKit::PushButton("HowToButton", buttons, "HOW TO PLAY", {0.5f, 0.5f}, {-355, -390}, {330, 120}, UiKit::kMuted,
+                      Call(screen, &MainScreen::Help), 40);
+}
+
+void BuildLeaderboardButton(Transform* buttons) {
+    ServiceButton<ShowLeaderBoard>("LeaderboardButton", buttons, "LEADERBOARD", {0, -390}, {330, 120}, UiKit::kMuted);
+}
+
+// Buy ad removal, restore purchases.
+void BuildStoreButtons(Transform* buttons) {
+    auto* removeAds =
+        ServiceButton<RemoveAds>("RemoveAdsButton", buttons, "REMOVE ADS", {-225, -530}, {430, 110}, UiKit::kGold, 44);
+    if (PurchaseManager* pm = PurchaseManager::instance.get()) pm->removeAds = removeAds->gameObject();
+    ServiceButton<RestoreInApp>("RestoreButton", buttons, "RESTORE", {225, -530}, {430, 110}, UiKit::kMuted, 44);
 }
 
 // Rate the game, the maker's other games: both open the browser.
-void BuildLinkButtons(Transform* root) {
-    ServiceButton<RateUs_Invoke>("RateUsButton", root, "RATE US", {0, 170}, {330, 120}, UiKit::kCalm, 38)->rateus_url =
-        ServiceSettings::kRateUsUrl;
-    ServiceButton<MoreApps_Invoke>("MoreGamesButton", root, "MORE GAMES", {355, 170}, {330, 120}, UiKit::kCalm, 38)
+void BuildLinkButtons(Transform* buttons) {
+    ServiceButton<RateUs_Invoke>("RateUsButton", buttons, "RATE US", {-170, -665}, {320, 100}, UiKit::kMuted, 38)
+        ->rateus_url = ServiceSettings::kRateUsUrl;
+    ServiceButton<MoreApps_Invoke>("MoreGamesButton", buttons, "MORE GAMES", {170, -665}, {320, 100}, UiKit::kMuted, 38)
         ->moreApps_url = ServiceSettings::kMoreAppsUrl;
+}
+
+// The settings (sound, music) and the languages open from the bottom corners; the panels come
+// with the settings work. Kept clear of the main buttons.
+void BuildSettingsArea(Canvas* canvas) {
+    UiKit::Node("SettingsArea", canvas->transform(), {0.f, 0.f}, {0, 0}, {200, 180});
+}
+void BuildLanguageArea(Canvas* canvas) {
+    UiKit::Node("LanguageArea", canvas->transform(), {1.f, 0.f}, {0, 0}, {200, 180});
+}
+
+// The group of main buttons: moved down as one after a game over.
+GameObject* BuildButtons(Transform* root, MainScreen* screen) {
+    // A dark band behind them keeps the labels readable over the backdrop.
+    Image* shade = UiKit::Panel("ButtonsShade", root, kShade, {0.5f, 0.f}, {0, 0}, {1080, 960});
+    RectTransform::Of(shade->gameObject())->Stretch({0.f, 0.f}, {1.f, 0.5f}, {0, 0}, {0, 0});
+    shade->raycastTarget = false;
+    GameObject* group = UiKit::Node("Buttons", root, {0.5f, 0.5f}, {0, -175}, {1080, 10});
+    Transform* g = group->transform();
+    BuildLevelArea(g, screen);
+    BuildVehicleArea(g, screen);
+    BuildPlayButton(g, screen);
+    BuildHelpButton(g, screen);
+    BuildLeaderboardButton(g);
+    BuildShopArea(g);
+    BuildStoreButtons(g);
+    BuildLinkButtons(g);
+    screen->buttons = group;
+    return group;
+}
+
+// Shown while the run loads.
+void BuildLoading(Transform* root, MainScreen* screen) {
+    UiKit::Window w = UiKit::MakeWindow("Loading", root, "LOADING", {760, 400}, UiKit::kGold);
+    UiKit::Label("LoadingText", w.card->transform(), "Get ready...", 60, {0.5f, 0.5f}, {0, -60}, {700, 100});
+    screen->loading = w.root;
+}
+
+// The opening after a game over: a cover and two doors over the whole screen, under the
+// game-over panel the run carries here.
+void BuildOpening(MainMenu* menu) {
+    Canvas* canvas = UiKit::MakeCanvas("MainMenuOpening", 30);
+    Transform* root = canvas->transform();
+    GameObject* cover = UiKit::Node("Cover", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    UiKit::Fill(cover);
+    auto* bg = cover->AddComponent<RawImage>();
+    bg->color = Color::Bytes(8, 10, 24);
+    menu->bg = bg;
+    const Color doorColor = Color::Bytes(30, 38, 78);
+    for (int side = 0; side < 2; ++side) {
+        const float edge = static_cast<float>(side);  // 0 left door, 1 right door
+        GameObject* door = UiKit::Node(side == 0 ? "Door" : "Door1", root, {edge, 0.5f}, {0, 0}, {540, 0});
+        auto* rt = RectTransform::Of(door);
+        rt->Stretch({edge * 0.5f, 0.f}, {0.5f + edge * 0.5f, 1.f}, {0, 0}, {0, 0});
+        rt->pivot = {edge, 0.5f};
+        door->AddComponent<Image>()->color = doorColor;
+        // A gold seam where the doors meet and a band across each, so the fold reads as doors.
+        Image* seam = UiKit::Panel("Seam", door->transform(), UiKit::kGold, {1.f - edge, 0.5f}, {0, 0}, {18, 0});
+        RectTransform::Of(seam->gameObject())->Stretch({1.f - edge, 0.f}, {1.f - edge, 1.f}, {-9, 0}, {9, 0});
+        Image* band = UiKit::Panel("Band", door->transform(), Color::Bytes(52, 64, 120), {0.5f, 0.5f}, {0, 0}, {0, 90});
+        RectTransform::Of(band->gameObject())->Stretch({0.f, 0.5f}, {1.f, 0.5f}, {0, -45}, {0, 45});
+        (side == 0 ? menu->door : menu->door1) = door;
+    }
 }
 }  // namespace
 
 void BuildMainMenuScene() {
-    // The game often opens here: the sound manager that every later scene keeps starts here too.
+    // The game's first scene starts the sound manager that every later scene keeps; a start
+    // straight on this screen builds it here.
     BuildSoundManager();
     // The services first: the buttons below find them when they start.
     BuildAdManager();
     BuildPurchaseManager();
     BuildLeaderboardManager();
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
-    GameObject* managers = GameObject::Create("Managers");
-    managers->AddComponent<UpgradeScore_Manager>();
-    // Opening the main screen ends any carried score.
-    UpgradeScore_Manager::upgrade_CurrentScore = 0;
+    GameObject::Create("Managers")->AddComponent<UpgradeScore_Manager>();
 
-    GameObject* camObj = GameObject::Create("Main Camera");
-    camObj->tag = "MainCamera";
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->backgroundColor = Color::Bytes(34, 44, 86);
+    BuildMenuBackdrop();
 
-    Canvas* canvas = UiKit::MakeCanvas("MainMenu");
+    Canvas* canvas = UiKit::MakeCanvas("MainScreen");
+    GameObject* screenObject = canvas->gameObject();
+    screenObject->SetActive(false);
     Transform* root = canvas->transform();
-    UiKit::Label("Title", root, "CORNERLINE", 130, {0.5f, 1.f}, {0, -330}, {1040, 220}, TextAnchor::MiddleCenter,
-                 Color::Bytes(255, 214, 70));
-    UiKit::Label("Tagline", root, "Hold to drift. Release to turn.", 60, {0.5f, 1.f}, {0, -500}, {1040, 100});
-    const int best = GameStatistics::endlessHighestScore < 0 ? 0 : GameStatistics::endlessHighestScore;
-    UiKit::Label("Best", root, "Best : " + std::to_string(best), 72, {0.5f, 0.5f}, {0, 180}, {900, 110});
-    UiKit::Label("Stage", root, "Stage " + std::to_string(UpgradeScore_Manager::stage_Index), 64, {0.5f, 0.5f}, {0, 70},
-                 {900, 100}, TextAnchor::MiddleCenter, Color::Bytes(140, 255, 160));
+    auto* screen = screenObject->AddComponent<MainScreen>();
+    auto* menu = screenObject->AddComponent<MainMenu>();
 
-    Image* face = UiKit::Panel("PlayButton", root, Color::Bytes(60, 200, 110), {0.5f, 0.f}, {0, 520}, {640, 220});
-    UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});
-    auto* button = face->gameObject()->AddComponent<Button>();
-    button->targetGraphic = face;
-    face->gameObject()->AddComponent<DefaultButton>();
-    button->onClick.Add([] {
-        SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
-        StartEndlessRun();
-    });
-
-    BuildStoreButtons(root);
-    BuildLeaderboardButton(root);
-    BuildLinkButtons(root);
-    canvas->gameObject()->AddComponent<AdBetweenRuns>();
+    menu->title = BuildTitleArea(root);
+    BuildCoinsArea(root);
+    BuildBestScore(root, screen);
+    BuildButtons(root, screen);
+    BuildSettingsArea(canvas);
+    BuildLanguageArea(canvas);
+    GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 0.5f}, {0, 860}, {800, 120});
+    UiKit::Label("NewBestText", badge->transform(), "NEW BEST!", 96, {0.5f, 0.5f}, {0, 0}, {800, 120},
+                 TextAnchor::MiddleCenter, Color::Bytes(255, 210, 60));
+    menu->newBestBadge = badge;
+    BuildLoading(root, screen);
+    BuildOpening(menu);
+    screenObject->SetActive(true);
 }

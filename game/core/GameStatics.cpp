@@ -23,6 +23,8 @@
 #include "game/track/ENV_Upgrade_Manager.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/HelpAlert.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
@@ -60,6 +62,8 @@ void ResetGameStatics() {
     // Interface
     GameOverUi::ResetStatics();
     GamePlayScreenButtons::ResetStatics();
+    HelpAlert::ResetStatics();
+    MainMenu::ResetStatics();
     MainScreen::ResetStatics();
     // Vehicle (the car's reset covers Monitor too)
     CarController::ResetStatics();
