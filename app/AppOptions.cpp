@@ -30,7 +30,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         app.add_option("--autoplay", noise,
                        "A bot plays in a store of its own unless --data-dir is given (attract mode; headless a "
                        "soak). --autoplay=NOISE_MS adds a Gaussian timing error of that many milliseconds to "
-                       "every press and release (default 60 in a window, 0 headless)")
+                       "every press and release (default 60; 0 is the bot that never misses)")
             ->expected(0, 1)
             ->type_name("[=NOISE_MS]");
     try {
@@ -46,9 +46,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     out.seedGiven = seed->count() > 0;
     if (autoplay->count() > 0) {
         out.autoplay = true;
-        // A bare --autoplay: a little noise in a window (an attract mode that sometimes fails),
-        // none headless (a soak that measures the game, not the bot).
-        out.autoplayNoiseMs = out.headless ? 0.f : kWindowAutoplayNoiseMs;
+        // A bare --autoplay plays as a person, who now and then misses; --autoplay=0 never does.
+        out.autoplayNoiseMs = kAutoplayNoiseMs;
         char* end = nullptr;
         if (!noise.empty()) out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
         if (!noise.empty() &&

@@ -24,9 +24,10 @@ struct AppOptions {
     std::string connectionProbe;  // the web address the store's connection check asks; empty: offline
 };
 
-// The bot's timing error in a window when --autoplay names none: enough that an attract mode
-// sometimes misses a corner and shows a crash and a game over. Headless it is 0.
-inline constexpr float kWindowAutoplayNoiseMs = 60.f;
+// The bot's timing error when --autoplay names none, in a window and headless alike: a person's,
+// enough that it sometimes misses a corner, so its runs end in a game over and it plays again
+// from the main screen. --autoplay=0 is the noiseless bot, which never fails.
+inline constexpr float kAutoplayNoiseMs = 60.f;
 
 // Parses the command line. Returns an exit code when the program should stop (0 after --help,
 // 2 after a wrong argument, with the message printed), or nothing to go on.

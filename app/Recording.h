@@ -12,7 +12,9 @@
 
 // 2: the answers of the connection check, the receipts and scores the run started from, and a
 // crash that may offer the continue after a rewarded video.
-inline constexpr int kRecordingVersion = 2;
+// 3: a run starts in the entry scene, which sends a new player through the help scenes; the
+// scene line names the scene the run started in.
+inline constexpr int kRecordingVersion = 3;
 
 struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
+#include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/CarController.h"
+
+void RunTally::OnSceneLoaded(const Scene& scene, LoadSceneMode mode) {
+    if (std::find(scenesVisited.begin(), scenesVisited.end(), scene.name) == scenesVisited.end())
+        scenesVisited.push_back(scene.name);
+    ++sceneLoads[scene.name];
+    if (mode != LoadSceneMode::Single) return;
+    if (scene.name == ConstantVariables::EndlessScene_Name && lastSingle_ != scene.name) ++endlessRuns;
+    lastSingle_ = scene.name;
+}
 
 // Each scene load makes a new car and run manager whose counters start again at zero.
 void RunTally::AfterLateUpdate() {

@@ -97,11 +97,23 @@ struct Session {
     }
 };
 
+// A scene the game has (or none named); otherwise the scenes it has are listed.
+bool KnownScene(const std::string& name, const std::string& what) {
+    RegisterScenes();
+    if (name.empty() || SceneManager::HasScene(name)) return true;
+    std::string names;
+    for (const auto& entry : World::Get().buildList) names += (names.empty() ? "" : ", ") + entry.name;
+    std::fprintf(stderr, "cornerline: %s '%s' is not a scene of the game; its scenes are: %s\n", what.c_str(),
+                 name.c_str(), names.c_str());
+    return false;
+}
+
 // Sets up the session from the options; an exit code when the program should stop. `windowed`:
 // links may open the browser.
 std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool windowed) {
     s.dataDir = opt.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     s.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+    if (!KnownScene(opt.scene, "--scene")) return 2;
     if (!opt.replay.empty()) {
         s.replay = std::make_unique<Replay>();
         std::string error;
@@ -110,6 +122,7 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool window
             return 2;
         }
         const Recording& rec = s.replay->recording();
+        if (!KnownScene(rec.scene, opt.replay + ": the recorded scene")) return 2;
         s.seed = rec.seed;
         s.step = rec.step;
         if (rec.gameVersion != kGameVersion)
@@ -166,7 +179,8 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.gameVersion = kGameVersion;
         header.width = Screen::width;
         header.height = Screen::height;
-        header.scene = scene;
+        // The scene the run really starts in, so a later build that opens elsewhere replays it the same.
+        header.scene = scene.empty() ? FirstScene() : scene;
         if (PlayerPrefs::IsOpen()) header.store = ReadStore();
         ReadLocalTables(header);
         s.recorder = std::make_unique<Recorder>();
@@ -178,6 +192,8 @@ bool StartGame(const AppOptions& opt, Session& s) {
         }
     }
     World::RegisterSystem(&s.tally);
+    SceneManager::sceneLoaded.Add([&s](Scene loaded, LoadSceneMode mode) { s.tally.OnSceneLoaded(loaded, mode); },
+                                  &s.tally);
     RegisterScenes();
     SceneManager::LoadScene(scene.empty() ? FirstScene() : scene);
     return true;
@@ -189,6 +205,7 @@ bool StopGame(Session& s) {
     SoundBank::StopPreload();  // before the program's statics go: the preload reads some
     PlayerPrefs::Close();
     World::UnregisterSystem(&s.tally);
+    SceneManager::sceneLoaded.Remove(&s.tally);
     bool ok = true;
     if (s.recorder) {
         std::string error;
@@ -245,6 +262,9 @@ int RunHeadless(const AppOptions& opt) {
     summary["lives_lost"] = session.tally.livesLost;
     summary["crashed"] = session.tally.crashed;
     summary["corners_survived"] = session.tally.CornersSurvived();
+    summary["scenes_visited"] = session.tally.scenesVisited;
+    summary["scene_loads"] = session.tally.sceneLoads;
+    summary["endless_runs"] = session.tally.endlessRuns;
     const HouseAdService::Counts& ads = session.services->ads.counts();
     summary["ads"] = {
         {"banners", ads.bannersMade},

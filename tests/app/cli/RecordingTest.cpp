@@ -157,6 +157,9 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
     };
     const std::vector<Case> cases = {
         {withLine(0, "cornerline-input 1"), 1, "format version 1 is not supported"},
+        // Recorded before the game opened on its entry scene: the run would not follow it.
+        {withLine(0, "cornerline-input 2"), 1,
+         "version 2 is not supported (this build reads version 3); it was recorded by an older build"},
         {withLine(0, "hello"), 1, "not a cornerline input recording"},
         {withLine(firstEvent, "0 down 0 abc 96"), 14, "x must be a finite number"},
         {withLine(firstEvent, "0 down 7 1 2"), 14, "button"},
