@@ -1,5 +1,6 @@
 #pragma once
 // Counts what happened in the runs of this process, for the headless summary and the bot's soak.
+// The help's lessons are left out; the scenes visited count every scene.
 #include <map>
 #include <string>
 #include <vector>

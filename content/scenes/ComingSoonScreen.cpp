@@ -27,7 +27,7 @@ void BuildComingSoonScreen(const std::string& title, const std::string& line) {
     Text* text = UiKit::Label("ComingSoon", card->transform(), line, 56, {0.5f, 0.5f}, {0, 0}, {840, 360});
     text->resizeTextForBestFit = true;
     text->resizeTextMinSize = 36;
-    text->resizeTextMaxSize = 56;
+    text->resizeTextMaxSize = 60;
     Button* back =
         UiKit::PushButton("MainMenuButton", root, "MAIN MENU", {0.5f, 0.5f}, {0, -320}, {680, 170}, UiKit::kCalm, [] {
             SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
@@ -39,5 +39,5 @@ void BuildComingSoonScreen(const std::string& title, const std::string& line) {
 void BuildLevelsScene() { BuildComingSoonScreen("LEVELS", "Thirty mission levels are on their way.\nComing soon!"); }
 
 void BuildPlayerSelectionScene() {
-    BuildComingSoonScreen("VEHICLES", "More cars to win and drive are on their way.\nComing soon!");
+    BuildComingSoonScreen("VEHICLES", "More cars to win\nand drive are on their way.\nComing soon!");
 }

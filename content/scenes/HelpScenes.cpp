@@ -162,15 +162,18 @@ void BuildHeader(Transform* root, HelpMenu* menu, const Lesson& lesson, HelpRunM
 // The left and right move alerts, beside the road ahead.
 void BuildMoveAlerts(Transform* root, HelpAlert* alerts) {
     const auto alert = [root](const char* name, const char* text, float x) {
-        Image* plate = UiKit::Panel(name, root, Color::Bytes(10, 14, 34, 200), {0.5f, 0.5f}, {x, 380}, {480, 140});
+        Image* plate = UiKit::Panel(name, root, Color::Bytes(10, 14, 34, 200), {0.5f, 0.5f}, {x, 360}, {500, 130});
         plate->raycastTarget = false;
-        UiKit::Label(std::string(name) + "Text", plate->transform(), text, 70, {0.5f, 0.5f}, {0, 0}, {460, 130},
-                     TextAnchor::MiddleCenter, UiKit::kGold);
+        Text* label = UiKit::Label(std::string(name) + "Text", plate->transform(), text, 60, {0.5f, 0.5f}, {0, 0},
+                                   {470, 120}, TextAnchor::MiddleCenter, UiKit::kGold);
+        label->resizeTextForBestFit = true;
+        label->resizeTextMinSize = 36;
+        label->resizeTextMaxSize = 60;
         plate->gameObject()->SetActive(false);
         return plate->gameObject();
     };
-    alerts->Help_LeftMoveAlert = alert("Help_LeftMoveAlert", "< LEFT TURN", -260);
-    alerts->Help_RightMoveAlert = alert("Help_RightMoveAlert", "RIGHT TURN >", 260);
+    alerts->Help_LeftMoveAlert = alert("Help_LeftMoveAlert", "< LEFT TURN", -250);
+    alerts->Help_RightMoveAlert = alert("Help_RightMoveAlert", "RIGHT TURN >", 250);
 }
 
 void BuildWindows(Transform* root, HelpMenu* menu, const Lesson& lesson, HelpRunManager* manager) {
