@@ -3,10 +3,14 @@
 #include "content/audio/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/LiveScript.h"
 
 SoundManager* BuildSoundManager() {
     GameObject* go = GameObject::Create("SoundManager");
     go->SetActive(false);
+    // The first sound manager lives for the whole game, so the music goes on across scene loads;
+    // a later scene's copy wakes inert and removes itself.
+    go->AddComponent<LiveScript>();
     auto* sm = go->AddComponent<SoundManager>();
     const SoundBank& bank = SoundBank::Get();
     for (const auto& name : bank.Names()) sm->clips[name] = bank.Clip(name);
@@ -16,8 +20,5 @@ SoundManager* BuildSoundManager() {
     const SoundBank::MusicTiming timing = SoundBank::MusicTimingFor(0);
     sm->musicBeatsPerLoop = timing.bars * SoundBank::kBeatsPerBar;
     go->SetActive(true);
-    // The live manager outlives scene loads, so the music goes on; a later copy stays inert
-    // and leaves with its scene.
-    if (SoundManager::instance == sm) Object::DontDestroyOnLoad(go);
     return sm;
 }

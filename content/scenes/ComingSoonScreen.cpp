@@ -1,6 +1,7 @@
 #include "content/scenes/ComingSoonScreen.h"
 
 #include "content/audio/SoundManagerBuilder.h"
+#include "content/scenes/ScreenEffects.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -34,6 +35,7 @@ void BuildComingSoonScreen(const std::string& title, const std::string& line) {
             SceneManager::LoadScene(ConstantVariables::MainScene_Name);
         });
     back->gameObject()->AddComponent<DefaultButton>();
+    AddScreenEffects(canvas->gameObject());
 }
 
 void BuildLevelsScene() { BuildComingSoonScreen("LEVELS", "Thirty mission levels are on their way.\nComing soon!"); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/EndlessScene.h"
+#include "content/scenes/ScreenEffects.h"
 #include "content/themes/ThemeContent.h"
 #include "content/track/TrackPrefabs.h"
 #include "content/ui/UiKit.h"
@@ -208,6 +209,7 @@ void BuildHelpInterface(const Lesson& lesson, HelpRunManager* manager) {
     BuildMoveAlerts(root, alerts);
     if (!lesson.holdAndRelease) go->AddComponent<TurnAlertCaller>();
     BuildWindows(root, menu, lesson, manager);
+    AddScreenEffects(go, {"NEXTButton", "CONTINUEButton", "TRYAGAINButton"});
     go->SetActive(true);
 }
 

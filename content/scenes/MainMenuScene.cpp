@@ -5,7 +5,9 @@
 
 #include "content/audio/SoundManagerBuilder.h"
 #include "content/scenes/MenuBackdrop.h"
+#include "content/scenes/ScreenEffects.h"
 #include "content/scenes/ServiceObjects.h"
+#include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Texture2D.h"
@@ -64,29 +66,25 @@ std::shared_ptr<Texture2D> PlayIcon(int size = 64) {
     return tex;
 }
 
+// A long label on a small button shrinks to fit rather than break a word.
+Button* Fitted(Button* b, int fontSize) {
+    if (Text* t = b->GetComponentInChildren<Text>(true)) {
+        t->resizeTextForBestFit = true;
+        t->resizeTextMinSize = 24;
+        t->resizeTextMaxSize = fontSize;
+    }
+    return b;
+}
+
 // A small labelled button on the main screen; `component` gives it its behaviour.
 template <class C>
 C* ServiceButton(const std::string& name, Transform* root, const std::string& label, Vector2 position, Vector2 size,
                  Color plate, int fontSize = 40) {
     Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.5f}, position, size, plate, {}, fontSize);
-    return b->gameObject()->AddComponent<C>();
+    return Fitted(b, fontSize)->gameObject()->AddComponent<C>();
 }
 
 // ---- the areas of the screen, each built by its own function so later work adds to its own ----
-
-// The game's name and its one-line rule; the language pictures take this block's place.
-GameObject* BuildTitleArea(Transform* root) {
-    GameObject* area = UiKit::Node("TitleArea", root, {0.5f, 0.5f}, {0, 650}, {1080, 620});
-    Transform* t = area->transform();
-    UiKit::Label("Title", t, "CORNERLINE", 150, {0.5f, 0.5f}, {0, 110}, {1060, 220}, TextAnchor::MiddleCenter,
-                 Color::Bytes(255, 214, 70));
-    Text* tagline =
-        UiKit::Label("Tagline", t, "Hold to drift. Release to turn.", 58, {0.5f, 0.5f}, {0, -20}, {1000, 90});
-    tagline->resizeTextForBestFit = true;
-    tagline->resizeTextMinSize = 36;
-    tagline->resizeTextMaxSize = 58;
-    return area;
-}
 
 // The best endless score, under the title; hidden after a game over (the panel shows it).
 void BuildBestScore(Transform* root, MainScreen* screen) {
@@ -132,8 +130,9 @@ void BuildPlayButton(Transform* buttons, MainScreen* screen) {
 }
 
 void BuildHelpButton(Transform* buttons, MainScreen* screen) {
-    UiKit::PushButton("HowToButton", buttons, "HOW TO PLAY", {0.5f, 0.5f}, {-355, -390}, {330, 120}, UiKit::kMuted,
-                      Call(screen, &MainScreen::Help), 40);
+    Fitted(UiKit::PushButton("HowToButton", buttons, "HOW TO PLAY", {0.5f, 0.5f}, {-355, -390}, {330, 120},
+                             UiKit::kMuted, Call(screen, &MainScreen::Help), 40),
+           40);
 }
 
 void BuildLeaderboardButton(Transform* buttons) {
@@ -156,13 +155,17 @@ void BuildLinkButtons(Transform* buttons) {
         ->moreApps_url = ServiceSettings::kMoreAppsUrl;
 }
 
-// The settings (sound, music) and the languages open from the bottom corners; the panels come
-// with the settings work. Kept clear of the main buttons.
-void BuildSettingsArea(Canvas* canvas) {
-    UiKit::Node("SettingsArea", canvas->transform(), {0.f, 0.f}, {0, 0}, {200, 180});
-}
-void BuildLanguageArea(Canvas* canvas) {
-    UiKit::Node("LanguageArea", canvas->transform(), {1.f, 0.f}, {0, 0}, {200, 180});
+// The settings (sound and music switches) open from the bottom-left corner, clear of the main
+// buttons; their panel opens over the buttons.
+void BuildSettingsArea(Canvas* canvas) { BuildSettingsPanel(canvas->transform(), {100.f, 90.f}, {330.f, 330.f}); }
+
+// The languages open from the bottom-right corner. The language's picture is the screen's title:
+// the game's name, its rule and the green lane in that language, over the backdrop (the block is
+// clear, so the track and the car show through).
+GameObject* BuildLanguageArea(Canvas* canvas) {
+    LanguagePanel panel =
+        BuildLanguagePanel(canvas, {100.f, 90.f}, {540.f, 300.f}, {0.f, 650.f}, {1080.f, 620.f}, Color::Clear());
+    return panel.pictures->gameObject();
 }
 
 // The group of main buttons: moved down as one after a game over.
@@ -240,17 +243,18 @@ void BuildMainMenuScene() {
     auto* screen = screenObject->AddComponent<MainScreen>();
     auto* menu = screenObject->AddComponent<MainMenu>();
 
-    menu->title = BuildTitleArea(root);
     BuildCoinsArea(root);
     BuildBestScore(root, screen);
     BuildButtons(root, screen);
+    // Last, so their panels open over the buttons.
     BuildSettingsArea(canvas);
-    BuildLanguageArea(canvas);
+    menu->title = BuildLanguageArea(canvas);
     GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 0.5f}, {0, 860}, {800, 120});
     UiKit::Label("NewBestText", badge->transform(), "NEW BEST!", 96, {0.5f, 0.5f}, {0, 0}, {800, 120},
                  TextAnchor::MiddleCenter, Color::Bytes(255, 210, 60));
     menu->newBestBadge = badge;
     BuildLoading(root, screen);
+    AddScreenEffects(screenObject, {"PlayButton", "NewBestText"});
     BuildOpening(menu);
     screenObject->SetActive(true);
 }

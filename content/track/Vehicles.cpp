@@ -6,6 +6,7 @@
 #include "content/textures/ProceduralTextures.h"
 #include "content/track/TrackKit.h"
 #include "content/track/TrackPrefabs.h"
+#include "content/vehicle/DriverLean.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraMove.h"
 
@@ -42,6 +43,7 @@ Prefab VehiclePrefab(int vehicleNumber) {
     return Prefab(std::move(name), [body = std::move(body)](GameObject& root) {
         SpawnFlat(body, root);
         root.AddComponent<CameraMove>();  // the model's lean and wheelie
+        AttachLean(root, body.name);      // the rider's lean, or the body's roll, in a drift
     });
 }
 

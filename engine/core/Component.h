@@ -40,6 +40,9 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collider&) {}
+    // The object's interface element was not shown in the previous frame and is shown in this one
+    // (see docs/frame-order.md for when it comes).
+    virtual void OnBecameVisible() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}

@@ -38,6 +38,7 @@ struct TweenData {
     bool hasFrom = false;
     bool hasTarget = false;
     bool hasCompleteOwner = false;
+    bool hasOwner = false;
     bool ignoreTimeScale = false;
     Kind kind = Kind::Move;
     Space space = Space::World;
@@ -51,6 +52,7 @@ struct TweenData {
 
     Ref<GameObject> target;
     Ref<Object> completeOwner;
+    Ref<Object> owner;
     Vector4 from{0.f}, to{0.f};
     Quaternion qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
     Vector3 rotateAxis{0, 1, 0};
@@ -169,11 +171,12 @@ private:
         d.onColor = nullptr;
         d.target.reset();
         d.completeOwner.reset();
+        d.owner.reset();
         free_.push_back(slot);
     }
 
     void Advance(int slot, TweenData& d) {
-        if (d.hasTarget && !d.target) {
+        if ((d.hasTarget && !d.target) || (d.hasOwner && !d.owner)) {
             Release(slot);
             return;
         }
@@ -409,6 +412,14 @@ TweenHandle& TweenHandle::SetId(std::string name) {
     return *this;
 }
 
+TweenHandle& TweenHandle::SetOwner(Object* owner) {
+    if (TweenData* d = Resolve(slot_, id_)) {
+        d->hasOwner = owner != nullptr;
+        d->owner = Ref<Object>(owner);
+    }
+    return *this;
+}
+
 TweenHandle& TweenHandle::SetFrom(const Vector3& from) {
     if (TweenData* d = Resolve(slot_, id_)) {
         if (d->started) return *this;
@@ -583,6 +594,11 @@ void Tween::CancelByName(std::string_view name) {
     TweenSystem::Get().ReleaseIf([name](const TweenData& d) { return d.name == name; });
 }
 
+void Tween::CancelOwned(const Object* owner) {
+    if (!owner) return;
+    TweenSystem::Get().ReleaseIf([owner](const TweenData& d) { return d.hasOwner && d.owner.get() == owner; });
+}
+
 void Tween::CancelAll() {
     TweenSystem::Get().ReleaseIf([](const TweenData&) { return true; });
 }
@@ -594,6 +610,11 @@ int Tween::CountOf(const GameObject* go) {
 
 bool Tween::IsTweening(int id) {
     return id != 0 && TweenSystem::Get().CountIf([id](const TweenData& d) { return d.id == id; }) > 0;
+}
+
+int Tween::CountOwned(const Object* owner) {
+    if (!owner) return 0;
+    return TweenSystem::Get().CountIf([owner](const TweenData& d) { return d.hasOwner && d.owner.get() == owner; });
 }
 
 int Tween::ActiveCount() { return TweenSystem::Get().Active(); }

@@ -10,6 +10,9 @@
 // is set exactly to the end value and then the completion callback runs. A tween whose target
 // object is destroyed ends silently, as does a cancelled one. Tweens keep running while their
 // object is inactive. Without SetEase a tween uses Ease::Default, a shake Ease::Linear.
+//
+// Several components may tween the same object: each tags its tweens with itself (SetOwner) and
+// stops only those (CancelOwned), leaving the others' tweens of that object running.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +51,9 @@ public:
     TweenHandle& SetIgnoreTimeScale(bool ignore = true);
     // A name for Tween::CancelByName.
     TweenHandle& SetId(std::string name);
+    // Tags the tween with whoever started it, for CancelOwned and CountOwned. A tween whose owner
+    // has been destroyed ends silently, as one whose target is gone.
+    TweenHandle& SetOwner(Object* owner);
     // Start from this value instead of the target's value when the delay ends (move, scale,
     // rotate as Euler angles, value tweens: x for a float, xyz for a vector).
     TweenHandle& SetFrom(const Vector3& from);
@@ -98,10 +104,13 @@ public:
     static void Cancel(GameObject* go);
     static void Cancel(int id);
     static void CancelByName(std::string_view name);
+    // Only the tweens tagged with this owner.
+    static void CancelOwned(const Object* owner);
     static void CancelAll();
 
     static int CountOf(const GameObject* go);
     static bool IsTweening(const GameObject* go) { return CountOf(go) > 0; }
     static bool IsTweening(int id);
+    static int CountOwned(const Object* owner);
     static int ActiveCount();
 };

@@ -12,6 +12,7 @@
 // A new RectTransform takes its object's local position as its anchored position.
 // Parent interface objects with SetParent(parent, false), as the world position of a fresh
 // object is rarely what is meant.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -83,6 +84,14 @@ public:
     void PlaceAfterLayout(Vector2 anchored);
     Vector2 size() const { return size_; }  // as of the last layout
     void StoreScreenRect(const RectF& r) { screenRect_ = r; }
+    // Notes that the element is shown in `frame`; true when it was not shown in the frame before.
+    bool MarkShown(int64_t frame) {
+        const bool fresh = shownFrame_ != frame && shownFrame_ != frame - 1;
+        shownFrame_ = frame;
+        return fresh;
+    }
+    // Its showing was not announced after all (hidden before its turn): the next walk tells again.
+    void ForgetShown() { shownFrame_ = -2; }
     // Whether a screen point lies in a rectangle of `size` around `pivot` placed by `localToWorld`.
     static bool HitTest(const Matrix4x4& localToWorld, Vector2 size, Vector2 pivot, Vector2 screenPoint);
 
@@ -99,6 +108,7 @@ private:
     Vector2 lastLocal_{0.f};
     bool synced_ = false;
     RectF screenRect_;
+    int64_t shownFrame_ = -2;
 
     Canvas* canvas_ = nullptr;
     CanvasScaler* scaler_ = nullptr;

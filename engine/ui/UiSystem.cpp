@@ -59,6 +59,8 @@ UiSystem::UiSystem() {
     canvases_.reserve(16);
     roots_.reserve(16);
     targets_.reserve(256);
+    shown_.reserve(64);
+    announcing_.reserve(64);
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
@@ -79,6 +81,7 @@ void UiSystem::OnWorldReset() {
     for (auto& p : pointers_) p = Pointer{};
     targets_.clear();
     roots_.clear();
+    shown_.clear();
     processedFrame_ = -1;
 }
 
@@ -131,6 +134,8 @@ void UiSystem::Visit(RectTransform& rt, float alpha, bool interactable, bool blo
         s->ApplyTransition(interactable);
         if (auto* toggle = dynamic_cast<Toggle*>(s)) toggle->RefreshGraphic();
     }
+
+    if (trackShown_ && rt.MarkShown(Time::frameCount)) shown_.emplace_back(rt.gameObject());
 
     const Matrix4x4& m = rt.transform()->localToWorldMatrix();
     {
@@ -246,7 +251,11 @@ UiSystem::Pointer* UiSystem::FindPointer(int id, bool create) {
 void UiSystem::ProcessEvents() {
     if (processedFrame_ == Time::frameCount) return;
     processedFrame_ = Time::frameCount;
+    // Only this walk, once per frame whatever else lays the interface out, decides what is shown,
+    // so the announcements come at the same point of the frame with or without a renderer.
+    trackShown_ = true;
     Build(nullptr);
+    trackShown_ = false;
 
     // Read every pointer and find its target before any handler runs, so that what a handler
     // changes does not redirect this frame's other events.
@@ -295,6 +304,29 @@ void UiSystem::ProcessEvents() {
         Pointer* st = FindPointer(inputs_[i].id, true);
         if (st) Route(*st, inputs_[i]);
     }
+    AnnounceShown();
+}
+
+// After the pointer events, so a hook that rearranges the interface does not redirect them.
+void UiSystem::AnnounceShown() {
+    if (shown_.empty()) return;
+    announcing_.swap(shown_);
+    for (const Ref<GameObject>& ref : announcing_) {
+        GameObject* go = ref.get();
+        if (!go || go->IsDestroyPending()) continue;
+        if (!go->activeInHierarchy()) {
+            if (RectTransform* rt = RectTransform::Of(go)) rt->ForgetShown();
+            continue;
+        }
+        const auto& comps = go->Components();
+        // By index: a hook may add components.
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            if (c->isActiveAndEnabled()) c->OnBecameVisible();
+            if (!go->activeInHierarchy()) break;
+        }
+    }
+    announcing_.clear();
 }
 
 void UiSystem::Route(Pointer& st, const PointerInput& in) {

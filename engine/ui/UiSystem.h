@@ -69,12 +69,17 @@ private:
     Pointer* FindPointer(int id, bool create);
     void Route(Pointer& st, const PointerInput& in);
     void Cancel(Pointer& st);
+    void AnnounceShown();
 
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> roots_;
     std::vector<Target> targets_;
     std::array<Pointer, 1 + Input::kMaxTouches> pointers_{};
     std::array<PointerInput, 1 + Input::kMaxTouches> inputs_{};
+    // Elements shown in this frame's routing walk that were not shown in the last frame's.
+    std::vector<Ref<GameObject>> shown_;
+    std::vector<Ref<GameObject>> announcing_;
+    bool trackShown_ = false;
     int64_t processedFrame_ = -1;
     bool registered_ = false;
 };

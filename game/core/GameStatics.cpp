@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameManager_Endless.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/LiveScript.h"
 #include "game/missions/LevelStatusManager.h"
 #include "game/missions/MissionValueHolder.h"
 #include "game/progression/PlayerPresfManager.h"
@@ -26,6 +27,8 @@
 #include "game/ui/HelpAlert.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MainScreen.h"
+#include "game/ui/MoreButtonSetting.h"
+#include "game/ui/MoreLanguage.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -41,6 +44,7 @@ void ResetGameStatics() {
     GameManager::ResetStatics();
     GameManager_Endless::ResetStatics();
     GameStatistics::ResetStatics();
+    LiveScript::ResetStatics();
     // Missions
     LevelStatusManager::ResetStatics();
     MissionValueHolder::ResetStatics();
@@ -65,6 +69,8 @@ void ResetGameStatics() {
     HelpAlert::ResetStatics();
     MainMenu::ResetStatics();
     MainScreen::ResetStatics();
+    MoreButtonSetting::ResetStatics();
+    MoreLanguage::ResetStatics();
     // Vehicle (the car's reset covers Monitor too)
     CarController::ResetStatics();
     TapHelper::ResetStatics();

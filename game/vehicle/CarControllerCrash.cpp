@@ -24,6 +24,7 @@ void CarController::ContinueHandler() {
     // The continue offer (or the game over it leads to) owns the end of this run.
     if (videoOffered_) return;
     VessaBridge::isCrashed = -1;
+    TapHelper::holdFlag = HoldState::RunEnding;  // the help's hints go with the wreck
     // Missions and the tutorial go on; the player leaves them through the pause window.
     if (!IsEndlessRun()) return;
     if (CanOfferContinue()) {

@@ -52,14 +52,15 @@ void Write(const fs::path& file, const std::vector<std::string>& lines) {
     for (const auto& l : lines) out << l << "\n";
 }
 
-// The bot plays from the main screen; its presses are the inputs recorded.
+// The bot plays from the entry scene (a fresh store: the help, then the main screen); its presses
+// are the inputs recorded.
 const char* kBotRun = "--headless --verbose --autoplay=30 --seed 11";
 }  // namespace
 
 TEST(RecordAndReplay, ReplayGivesTheSameRunStoreAndLog) {
     const fs::path dir = TestDir("record");
     const fs::path first = dir / "first.txt", second = dir / "second.txt";
-    const GameRun rec1 = RunGame(std::string(kBotRun) + " --frames 2400 --data-dir " + (dir / "player").string() +
+    const GameRun rec1 = RunGame(std::string(kBotRun) + " --frames 3600 --data-dir " + (dir / "player").string() +
                                  " --record " + first.string());
     ASSERT_EQ(rec1.code, 0) << rec1.err;
     const std::string storeAfterFirst = StoreDump(dir / "player");

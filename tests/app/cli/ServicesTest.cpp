@@ -76,7 +76,7 @@ TEST(LocalServices, AdRemovalBoughtInOneRunHoldsInTheNext) {
 TEST(LocalServices, ALongNoisyBotRunIsNeverStuckBehindAnAdOrAnOffer) {
     const fs::path dir = TestDir("soak");
     const GameRun r =
-        RunGame("--headless --verbose --autoplay=120 --seed 3 --frames 12000 --data-dir " + (dir / "d").string());
+        RunGame("--headless --verbose --autoplay=120 --seed 3 --frames 15000 --data-dir " + (dir / "d").string());
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_GE(j["ads"]["interstitials_shown"].get<int>(), 5) << r.out;

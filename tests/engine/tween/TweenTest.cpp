@@ -346,6 +346,46 @@ TEST_F(TweenTest, CancelByIdAndByNameStopOnlyThatTween) {
     EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
+// Two effects on one object: each stops only what it started, whatever the target.
+TEST_F(TweenTest, CancelOwnedStopsOnlyThatOwnersTweens) {
+    auto* go = GameObject::Create("go");
+    auto* press = GameObject::Create("press");
+    auto* wobble = GameObject::Create("wobble");
+    Tween::Scale(go, {2, 2, 2}, 1.f).SetLoop(LoopType::PingPong).SetOwner(wobble);
+    Tween::MoveLocal(go, {1, 0, 0}, 1.f).SetOwner(press);
+    Tween::Value(nullptr, 0.f, 1.f, 1.f, [](float) {}).SetOwner(press);
+    Tween::MoveLocalY(go, 3.f, 1.f);  // nobody's
+    EXPECT_EQ(Tween::CountOwned(press), 2);
+    EXPECT_EQ(Tween::CountOwned(wobble), 1);
+    EXPECT_EQ(Tween::CountOwned(nullptr), 0);
+    StepSeconds(0.25f);
+    Tween::CancelOwned(press);
+    EXPECT_EQ(Tween::CountOwned(press), 0);
+    EXPECT_EQ(Tween::CountOwned(wobble), 1);
+    EXPECT_EQ(Tween::CountOf(go), 2);
+    const float x = go->transform()->localPosition().x;
+    const float scale = go->transform()->localScale().x;
+    StepSeconds(0.25f);
+    EXPECT_EQ(go->transform()->localPosition().x, x) << "the cancelled move stays put";
+    EXPECT_NE(go->transform()->localScale().x, scale) << "the other owner's wobble goes on";
+    EXPECT_GT(go->transform()->localPosition().y, 1.f);
+}
+
+TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedEndsSilently) {
+    auto* go = GameObject::Create("go");
+    auto* owner = GameObject::Create("owner");
+    int done = 0;
+    Tween::MoveLocal(go, {1, 0, 0}, 1.f).SetOwner(owner).SetOnComplete([&] { ++done; });
+    StepSeconds(0.25f);
+    Object::Destroy(owner);
+    w.Step(1, kDt);
+    const Vector3 p = go->transform()->localPosition();
+    StepSeconds(1.f);
+    EXPECT_EQ(go->transform()->localPosition(), p);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, ADestroyedTargetEndsSilently) {
     auto* go = GameObject::Create("go");
     int done = 0, updates = 0;

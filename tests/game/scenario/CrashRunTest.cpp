@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/BreakVehicle.h"
+#include "game/vehicle/TapHelper.h"
 #include "tests/support/ShippedRun.h"
 
 TEST(CrashRun, TheSportsCarComesApartAtTheWallAndStaysOnTheRoad) {
@@ -38,4 +39,25 @@ TEST(CrashRun, TheSportsCarComesApartAtTheWallAndStaysOnTheRoad) {
         }
     for (const Ref<Rigidbody>& rb : parts)
         EXPECT_LT(glm::length(rb->velocity()), 0.3f) << rb->gameObject()->name << " has come to rest";
+}
+
+// The help's hints go with the wreck: a player holding through the corner into its wall is left
+// with no "Keep Finger Pressed To Turn" blinking over the crash scene.
+TEST(CrashRun, TheHelpsHintsGoWhenTheCarIsWrecked) {
+    ShippedRun w;
+    ShippedRun::ReturningPlayer(1);
+    w.StartEndless();
+    const TapHelper* help = FindObjectOfType<TapHelper>();
+    ASSERT_NE(help, nullptr);
+    const auto anyShown = [help] {
+        for (const Ref<Transform>* m : {&help->holdHelp_LeftCorner, &help->holdHelp_RightCorner,
+                                        &help->releaseHelp_LeftCorner, &help->releaseHelp_RightCorner})
+            if (*m && (*m)->gameObject()->activeSelf()) return true;
+        return false;
+    };
+    ASSERT_TRUE(w.StepUntil(anyShown, 60 * 10)) << "a returning player on stage 1 sees the hints";
+    w.Press();
+    ASSERT_TRUE(w.StepUntil([] { return VessaBridge::isCrashed != 0; }, 60 * 30));
+    w.StepSeconds(0.5f);
+    EXPECT_FALSE(anyShown());
 }

@@ -5,6 +5,8 @@
 #include "engine/ui/RawImage.h"
 #include "game/core/ConstantVariables.h"
 #include "game/missions/LevelStatusManager.h"
+#include "game/ui/ButtonEffect.h"
+#include "game/ui/WobbleEffect.h"
 
 using namespace screenstest;
 
@@ -70,7 +72,11 @@ TEST(MainScreen, AnOrdinaryVisitShowsPlayTheBestAndTheStarsAndNoOpening) {
         ASSERT_NE(b, nullptr) << name;
         EXPECT_TRUE(ServiceWorld::Pressable(b)) << name;
         EXPECT_GE(RectTransform::Of(b->gameObject())->screenRect().height, 48.f) << name << " at 540x960";
+        EXPECT_TRUE(b->GetComponent<ButtonEffect>()) << name << " gives way when pressed";
     }
+    EXPECT_TRUE(ServiceWorld::Find("PlayButton")->GetComponent<WobbleEffect>()) << "PLAY pulses";
+    EXPECT_TRUE(ServiceWorld::Find("SettingsButton") && ServiceWorld::Find("LanguageButton"))
+        << "the settings and languages open from the main screen";
 }
 
 TEST(MainScreen, SaveScoreStoresAndReportsOnlyABetterScore) {
@@ -260,7 +266,7 @@ TEST(Essentials, ARunSceneHasTheSharedObjectsBesideIt) {
         w.Frames(1);  // the run shows its banner a frame after it starts
         EXPECT_EQ(SoundManager::instance.get(), sound.get());
         EXPECT_EQ(GameStatistics::instance.get(), stats.get());
-        EXPECT_EQ(FindObjectsOfType<SoundManager>(false).size(), 2u) << "the essentials' copy, inert";
+        EXPECT_EQ(FindObjectsOfType<SoundManager>(false).size(), 1u) << "the essentials' copy removes itself";
         EXPECT_TRUE(sound->musicAudio->isPlaying()) << "a run plays its theme's loop";
         EXPECT_TRUE(w.ads->BannerOnScreen()) << "the run shows the banner after the scene loads hid it";
     }
