@@ -122,8 +122,13 @@ void BuildPlayButton(Transform* buttons, MainScreen* screen) {
     Button* play = UiKit::PushButton("PlayButton", buttons, "", {0.5f, 0.5f}, {0, -200}, {760, 220}, UiKit::kGo,
                                      Start(screen, MainScreen::kEndless), 100);
     play->gameObject()->AddComponent<DefaultButton>();
-    screen->playText =
-        UiKit::Label("PlayText", play->transform(), MainScreen::kPlayText, 104, {0.5f, 0.5f}, {0, 0}, {700, 200});
+    // Left of the play mark, so "Play Again" never runs under it.
+    Text* label = UiKit::Label("PlayText", play->transform(), MainScreen::kPlayText, 104, {0.5f, 0.5f}, {-55, 0},
+                               {580, 200});
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 56;
+    label->resizeTextMaxSize = 104;
+    screen->playText = label;
     Image* icon = UiKit::Panel("PlayIcon", play->transform(), UiKit::kInk, {1.f, 0.5f}, {-40, 0}, {90, 90});
     icon->sprite = PlayIcon();
     icon->raycastTarget = false;
