@@ -49,6 +49,9 @@ std::function<void()> Start(MainScreen* screen, int type) {
 
 // A play triangle in white with soft edges, pointing right.
 std::shared_ptr<Texture2D> PlayIcon(int size = 64) {
+    // Drawn once, shared by every visit to the screen.
+    static std::shared_ptr<Texture2D> drawn;
+    if (drawn) return drawn;
     auto tex = std::make_shared<Texture2D>(size, size, "PlayIcon");
     tex->wrapMode = WrapMode::Clamp;
     for (int y = 0; y < size; ++y)
@@ -63,6 +66,7 @@ std::shared_ptr<Texture2D> PlayIcon(int size = 64) {
             tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
         }
     tex->Apply();
+    drawn = tex;
     return tex;
 }
 
@@ -123,8 +127,8 @@ void BuildPlayButton(Transform* buttons, MainScreen* screen) {
                                      Start(screen, MainScreen::kEndless), 100);
     play->gameObject()->AddComponent<DefaultButton>();
     // Left of the play mark, so "Play Again" never runs under it.
-    Text* label = UiKit::Label("PlayText", play->transform(), MainScreen::kPlayText, 104, {0.5f, 0.5f}, {-55, 0},
-                               {580, 200});
+    Text* label =
+        UiKit::Label("PlayText", play->transform(), MainScreen::kPlayText, 104, {0.5f, 0.5f}, {-55, 0}, {580, 200});
     label->resizeTextForBestFit = true;
     label->resizeTextMinSize = 56;
     label->resizeTextMaxSize = 104;
