@@ -12,9 +12,10 @@
 
 // 2: the answers of the connection check, the receipts and scores the run started from, and a
 // crash that may offer the continue after a rewarded video.
-// 3: a run starts in the entry scene, which sends a new player through the help scenes; the
+// 3: the calendar date the run was played on (the day counter and the vehicle goals read it).
+// 4: a run starts in the entry scene, which sends a new player through the help scenes; the
 // scene line names the scene the run started in.
-inline constexpr int kRecordingVersion = 3;
+inline constexpr int kRecordingVersion = 4;
 
 struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };
@@ -43,6 +44,7 @@ struct Recording {
     std::string gameVersion;
     int width = 0, height = 0;
     std::string scene;  // empty: the game's first scene
+    std::string date;   // "YYYY-MM-DD", the day the run was played on
     std::vector<StoredValue> store;
     std::vector<Receipt> receipts;      // the purchases kept beside the store
     std::vector<ScoreEntry> scores;     // the local leaderboard

@@ -39,7 +39,3 @@ void BuildComingSoonScreen(const std::string& title, const std::string& line) {
 }
 
 void BuildLevelsScene() { BuildComingSoonScreen("LEVELS", "Thirty mission levels are on their way.\nComing soon!"); }
-
-void BuildPlayerSelectionScene() {
-    BuildComingSoonScreen("VEHICLES", "More cars to win\nand drive are on their way.\nComing soon!");
-}

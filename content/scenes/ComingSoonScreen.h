@@ -5,6 +5,5 @@
 // says so, and a MAIN MENU button.
 void BuildComingSoonScreen(const std::string& title, const std::string& line);
 
-// "Levels" and "PlayerSelection" as they stand today.
+// "Levels" as it stands today.
 void BuildLevelsScene();
-void BuildPlayerSelectionScene();

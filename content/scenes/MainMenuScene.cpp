@@ -7,6 +7,7 @@
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/ScreenEffects.h"
 #include "content/scenes/ServiceObjects.h"
+#include "content/ui/Notifications.h"
 #include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
@@ -92,7 +93,7 @@ C* ServiceButton(const std::string& name, Transform* root, const std::string& la
 
 // The best endless score, under the title; hidden after a game over (the panel shows it).
 void BuildBestScore(Transform* root, MainScreen* screen) {
-    Image* plate = UiKit::Panel("BestPlate", root, kShade, {0.5f, 0.5f}, {0, 60}, {520, 110});
+    Image* plate = UiKit::Panel("BestPlate", root, kShade, {0.5f, 0.5f}, {0, 5}, {520, 110});
     plate->raycastTarget = false;
     screen->endless_MainScreen_Best_Score = UiKit::Label("BestScore", plate->transform(), "Best : 0", 70, {0.5f, 0.5f},
                                                          {0, 0}, {500, 110}, TextAnchor::MiddleCenter, UiKit::kGold);
@@ -100,7 +101,7 @@ void BuildBestScore(Transform* root, MainScreen* screen) {
 
 // Coins and the environment shop come with the coins work: the balance sits left of the best
 // score, the shop button in the third row.
-void BuildCoinsArea(Transform* root) { UiKit::Node("CoinsArea", root, {0.5f, 0.5f}, {-400, 60}, {220, 110}); }
+void BuildCoinsArea(Transform* root) { UiKit::Node("CoinsArea", root, {0.5f, 0.5f}, {-400, 5}, {220, 110}); }
 void BuildShopArea(Transform* buttons) { UiKit::Node("ShopArea", buttons, {0.5f, 0.5f}, {355, -390}, {330, 120}); }
 
 // The mission levels and the stars won in them.
@@ -116,11 +117,14 @@ void BuildLevelArea(Transform* buttons, MainScreen* screen) {
                                                TextAnchor::MiddleLeft, UiKit::kGold);
 }
 
-// The vehicles; the unlock card of the vehicles work shows here too.
+// The vehicles: the button to their selection in the first row, and the chosen one on its plate
+// in the middle of the screen (a tap there opens the selection too; its badge counts the vehicles
+// won and not yet driven).
 void BuildVehicleArea(Transform* buttons, MainScreen* screen) {
     UiKit::PushButton("VehiclesButton", buttons, "VEHICLES", {0.5f, 0.5f}, {260, 0}, {500, 150}, UiKit::kCalm,
                       Call(screen, &MainScreen::LaunchPlayerSelection), 58);
 }
+void BuildChosenVehicle(Transform* root) { BuildChosenVehicleView(root, {0.5f, 0.5f}, {0, 215}); }
 
 void BuildPlayButton(Transform* buttons, MainScreen* screen) {
     Button* play = UiKit::PushButton("PlayButton", buttons, "", {0.5f, 0.5f}, {0, -200}, {760, 220}, UiKit::kGo,
@@ -181,7 +185,7 @@ GameObject* BuildLanguageArea(Canvas* canvas) {
 GameObject* BuildButtons(Transform* root, MainScreen* screen) {
     // A dark band behind them keeps the labels readable over the backdrop.
     Image* shade = UiKit::Panel("ButtonsShade", root, kShade, {0.5f, 0.f}, {0, 0}, {1080, 960});
-    RectTransform::Of(shade->gameObject())->Stretch({0.f, 0.f}, {1.f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform::Of(shade->gameObject())->Stretch({0.f, 0.f}, {1.f, 0.5f}, {0, 0}, {0, -70});
     shade->raycastTarget = false;
     GameObject* group = UiKit::Node("Buttons", root, {0.5f, 0.5f}, {0, -175}, {1080, 10});
     Transform* g = group->transform();
@@ -241,6 +245,8 @@ void BuildMainMenuScene() {
     BuildPurchaseManager();
     BuildLeaderboardManager();
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
+    // The unlock cards, the in-run panel, the roster and the day counter: made once, kept.
+    BuildNotificationObject();
     GameObject::Create("Managers")->AddComponent<UpgradeScore_Manager>();
 
     BuildMenuBackdrop();
@@ -253,6 +259,7 @@ void BuildMainMenuScene() {
     auto* menu = screenObject->AddComponent<MainMenu>();
 
     BuildCoinsArea(root);
+    BuildChosenVehicle(root);
     BuildBestScore(root, screen);
     BuildButtons(root, screen);
     // Last, so their panels open over the buttons.

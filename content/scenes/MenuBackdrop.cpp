@@ -72,19 +72,6 @@ void Track(Transform* parent) {
     }
 }
 
-// The car half-way round the corner, its body swung toward the new heading as in a drift.
-void Car(Transform* parent) {
-    const Prefab body = VehiclePrefab(1);
-    if (!body) return;
-    GameObject* car = Object::Instantiate(body, parent);
-    car->transform()->SetLocalPosition({0.8f, 0.f, 0.6f});
-    car->transform()->SetLocalRotation(Quat::Euler(0.f, -52.f, 0.f));
-    const Prefab wheel = WheelPrefab(1);
-    if (!wheel) return;
-    for (const char* mount : {"FLWheel", "FRWheel", "RLWheel", "RRWheel"})
-        if (Transform* m = car->transform()->FindDeep(mount)) Object::Instantiate(wheel, m);
-}
-
 void Water(Transform* parent) {
     GameObject* water = GameObject::Create("Water");
     water->transform()->SetParent(parent, false);
@@ -97,7 +84,6 @@ Camera* BuildMenuBackdrop() {
     Lighting();
     GameObject* world = GameObject::Create("Backdrop");
     Track(world->transform());
-    Car(world->transform());
     Water(world->transform());
 
     GameObject* camObj = GameObject::Create("Main Camera");

@@ -6,6 +6,7 @@
 #include "content/scenes/GameplayEssentialsScene.h"
 #include "content/scenes/HelpScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/PlayerSelectionScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/ConstantVariables.h"
