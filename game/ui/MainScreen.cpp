@@ -2,8 +2,10 @@
 
 bool MainScreen::isHelpShowOnce = false;
 bool MainScreen::IsStartFromMainScreen = false;
+MainScreen::HelpType MainScreen::helpType = MainScreen::HelpType::fromMainMenu;
 
 void MainScreen::ResetStatics() {
     isHelpShowOnce = false;
     IsStartFromMainScreen = false;
+    helpType = HelpType::fromMainMenu;
 }
