@@ -1,5 +1,7 @@
 #pragma once
 // Counts what happened in the runs of this process, for the headless summary and the bot's soak.
+#include <string>
+
 #include "engine/core/World.h"
 
 class CarController;
@@ -21,10 +23,24 @@ public:
     // a sound track; a car that left the road without a crash makes it grow without end.
     float longestGapSeconds = 0.f;
 
+    // The first mission run of this process: its level (0 while none), how it ended ("won",
+    // "lost" at the finish, "crashed", or "none" yet), the challenge's count and goal at that
+    // moment, and the frame (from 0) on which it ended.
+    struct Mission {
+        int level = 0;
+        std::string result = "none";
+        int hits = 0;
+        int goal = 0;
+        int frame = -1;
+    };
+    Mission mission;
+
 private:
     const CarController* car_ = nullptr;
     const GameManager* manager_ = nullptr;
     int lastFlag_ = 0, lastHits_ = 0, lastCorners_ = 0;
     int lastCrashState_ = 0;
     float gap_ = 0.f;
+    int frames_ = 0;
+    void WatchMission(const CarController* car);
 };

@@ -38,7 +38,7 @@
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/Skidmark.h"
 
-namespace {
+namespace EndlessParts {
 void BuildWorld() {
     RenderSettings::ambientSkyColor = Color::Bytes(175, 208, 255);
     RenderSettings::ambientEquatorColor = Color::Bytes(150, 158, 170);
@@ -101,8 +101,8 @@ void BuildTrack() {
     go->SetActive(true);
 }
 
-CarController* BuildCar() {
-    BuildHoldHelp();  // before the car, so a release unfreezes it before the car reads that release
+CarController* BuildCar(bool withHoldHelp) {
+    if (withHoldHelp) BuildHoldHelp();  // before the car, so a release unfreezes it before the car reads that release
     GameObject* go = GameObject::Create("Car");
     go->SetActive(false);
     go->tag = "Player";
@@ -190,9 +190,10 @@ void BuildWater(Transform* car) {
     water->AddComponent<WaterUnderCar>()->car = car;
     AttachWaterVolume(water->transform());
 }
-}  // namespace
+}  // namespace EndlessParts
 
 void BuildEndlessScene() {
+    using namespace EndlessParts;
     BuildAdManager();  // a run started straight in this scene has its ads too
     BuildStatistics();
     BuildWorld();
@@ -200,6 +201,6 @@ void BuildEndlessScene() {
     ChaseCamera* chase = BuildCameraRig();
     BuildRunManager(chase);
     BuildTrack();
-    CarController* car = BuildCar();
+    CarController* car = BuildCar(true);
     BuildWater(car->transform());
 }
