@@ -6,12 +6,12 @@
 #include "content/models/Models.h"
 #include "content/models/RoadMeshes.h"
 #include "content/prefabs/ModelObject.h"
-#include "content/textures/ProceduralTextures.h"
 #include "content/track/TrackKit.h"
 #include "content/track/TrackPrefabs.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 #include "game/track/TrackGenerator.h"
 
 namespace MB = MeshBuilder;
@@ -173,7 +173,15 @@ public:
 std::shared_ptr<Material> ConfettiMaterial() {
     static const auto m = [] {
         auto mat = std::make_shared<Material>("Confetti", Color::White());
-        mat->mainTexture = ProceduralTextures::SoftDot(32);
+        // Hard-edged paper chips, not soft glows: they read as confetti even when small.
+        auto chip = std::make_shared<Texture2D>(8, 8, "ConfettiChip");
+        chip->Fill(Color::White());
+        for (int i = 0; i < 8; ++i) {
+            chip->SetPixel(i, 0, Color(1.f, 1.f, 1.f, 0.f));
+            chip->SetPixel(i, 7, Color(1.f, 1.f, 1.f, 0.f));
+        }
+        chip->Apply();
+        mat->mainTexture = chip;
         mat->shading = Shading::Unlit;
         mat->blend = BlendMode::Transparent;
         mat->useVertexColor = true;
@@ -192,23 +200,24 @@ ParticleSystem* Fountain(Transform* parent, const char* name, Vector3 at, Vector
     ps->playOnAwake = false;
     ps->looping = true;
     ps->rateOverTime = rate;
-    ps->bursts = {{0.f, 40}};
-    ps->maxParticles = 260;
+    ps->bursts = {{0.f, 60}};
+    ps->maxParticles = 320;
     ps->shape = ParticleShape::Cone;
     ps->shapeAngle = 22.f;
     ps->shapeRadius = 0.3f;
-    ps->simulationSpace = ParticleSpace::World;
+    // The cloud rides with the car as it rolls to a stop, so the camera never drives into it.
+    ps->simulationSpace = ParticleSpace::Local;
     ps->startSpeed = speed;
     ps->startSpeedRandom = speed * 0.4f;
-    ps->startSize = 0.45f;
-    ps->startSizeRandom = 0.35f;
+    ps->startSize = 0.16f;
+    ps->startSizeRandom = 0.14f;
     ps->startLifetime = 1.6f;
     ps->startLifetimeRandom = 0.6f;
     ps->startColor = a;
     ps->startColorAlt = b;
     ps->endColor = Color(1.f, 1.f, 1.f, 0.f);
-    ps->gravityModifier = 1.1f;
-    ps->drag = 0.6f;
+    ps->gravityModifier = 0.9f;
+    ps->drag = 0.8f;
     ps->material = ConfettiMaterial();
     return ps;
 }
@@ -221,11 +230,11 @@ GameObject* MakeWinCelebration(Transform* car) {
     go->transform()->SetParent(car, false);
     Transform* t = go->transform();
     // Two fountains of confetti either side of the car, leaning over it, and a gold burst above.
-    Fountain(t, "ConfettiLeft", {-3.f, 0.3f, 2.f}, {-70.f, 25.f, 0.f}, Color::Bytes(255, 64, 82),
-             Color::Bytes(255, 206, 48), 90.f, 14.f);
-    Fountain(t, "ConfettiRight", {3.f, 0.3f, 2.f}, {-70.f, -25.f, 0.f}, Color::Bytes(48, 160, 255),
-             Color::Bytes(60, 220, 110), 90.f, 14.f);
-    ParticleSystem* sparkle = Fountain(t, "Sparkle", {0.f, 3.5f, 3.f}, {-90.f, 0.f, 0.f}, Color::Bytes(255, 240, 160),
+    Fountain(t, "ConfettiLeft", {-3.5f, 0.3f, 7.f}, {-65.f, 20.f, 0.f}, Color::Bytes(255, 64, 82),
+             Color::Bytes(255, 206, 48), 120.f, 14.f);
+    Fountain(t, "ConfettiRight", {3.5f, 0.3f, 7.f}, {-65.f, -20.f, 0.f}, Color::Bytes(48, 160, 255),
+             Color::Bytes(60, 220, 110), 120.f, 14.f);
+    ParticleSystem* sparkle = Fountain(t, "Sparkle", {0.f, 4.f, 8.f}, {-90.f, 0.f, 0.f}, Color::Bytes(255, 240, 160),
                                        Color::Bytes(255, 180, 60), 40.f, 8.f);
     sparkle->shapeAngle = 70.f;
     sparkle->gravityModifier = 0.4f;

@@ -16,8 +16,8 @@
 
 namespace {
 constexpr int kColumns = 5;
-constexpr float kButton = 176.f, kGap = 26.f;
-constexpr float kGridTop = -470.f;  // from the top of the screen to the first row's centre
+constexpr float kButton = 164.f, kGap = 24.f;
+constexpr float kGridTop = -440.f;  // from the top of the screen to the first row's centre
 
 // One level: its face (the status texture), its number, the icon of what it counts, and the tap.
 RawImage* LevelButton(Transform* grid, LevelStatusManager* manager, int index) {
@@ -33,9 +33,9 @@ RawImage* LevelButton(Transform* grid, LevelStatusManager* manager, int index) {
     button->onClick.Add([m, index] {
         if (m) m->selected_Levels(index);
     });
-    UiKit::Label("Number", go->transform(), std::to_string(index + 1), 76, {0.5f, 0.5f}, {0, 26}, {kButton, 100});
+    UiKit::Label("Number", go->transform(), std::to_string(index + 1), 70, {0.5f, 0.5f}, {-4, 22}, {kButton, 100});
     if (const MissionTables::Level* level = MissionTables::FindLevel(index + 1)) {
-        GameObject* icon = UiKit::Node("Counts", go->transform(), {1.f, 1.f}, {-10, -10}, {50, 50});
+        GameObject* icon = UiKit::Node("Counts", go->transform(), {1.f, 1.f}, {-8, -8}, {42, 42});
         auto* img = icon->AddComponent<RawImage>();
         img->texture = MissionContent::ScoreUnitIcon(level->counts);
         img->color = Color::Bytes(255, 255, 255, 210);
@@ -54,15 +54,15 @@ void Legend(Transform* root) {
                              {"TRIED", MissionContent::PlaneButtonTexture()},
                              {"DONE", MissionContent::CompletedButtonTexture()},
                              {"LOCKED", MissionContent::LockedButtonTexture()}};
-    float x = -390.f;
+    float x = -405.f;
     for (const Entry& e : entries) {
-        GameObject* swatch = UiKit::Node(std::string("Legend") + e.word, root, {0.5f, 0.f}, {x, 330}, {64, 64});
+        GameObject* swatch = UiKit::Node(std::string("Legend") + e.word, root, {0.5f, 0.f}, {x - 80.f, 330}, {56, 56});
         auto* img = swatch->AddComponent<RawImage>();
         img->texture = e.face;
         img->raycastTarget = false;
-        UiKit::Label(std::string("LegendText") + e.word, root, e.word, 40, {0.5f, 0.f}, {x + 100.f, 330}, {150, 64},
+        UiKit::Label(std::string("LegendText") + e.word, root, e.word, 38, {0.5f, 0.f}, {x + 30.f, 326}, {170, 64},
                      TextAnchor::MiddleLeft, Color::Bytes(210, 216, 232));
-        x += 250.f;
+        x += 270.f;
     }
 }
 }  // namespace
@@ -101,7 +101,7 @@ void BuildLevelsScene() {
 
     Ref<LevelStatusManager> m = manager;
     Button* back =
-        UiKit::PushButton("MainMenuButton", root, "MAIN MENU", {0.5f, 0.f}, {0, 170}, {680, 150}, UiKit::kMuted, [m] {
+        UiKit::PushButton("MainMenuButton", root, "MAIN MENU", {0.5f, 0.f}, {0, 130}, {680, 150}, UiKit::kMuted, [m] {
             if (m) m->GoToMainMenu();
         });
     back->gameObject()->AddComponent<DefaultButton>();

@@ -110,7 +110,8 @@ void BuildIntro(const Level& level) {
     Canvas* canvas = UiKit::MakeCanvas("LevelIntro", 22);
     canvas->receivesEvents = false;
     Transform* root = canvas->transform();
-    Image* plate = UiKit::Panel("IntroPlate", root, Color::Bytes(22, 28, 52, 225), {0.5f, 0.5f}, {0, 330}, {960, 470});
+    // Below the car, where the road behind it is: the corners ahead stay in view.
+    Image* plate = UiKit::Panel("IntroPlate", root, Color::Bytes(22, 28, 52, 225), {0.5f, 0.5f}, {0, -470}, {960, 470});
     plate->raycastTarget = false;
     Transform* p = plate->transform();
     UiKit::Label("IntroLevel", p, "LEVEL " + std::to_string(level.number), 64, {0.5f, 0.5f}, {0, 160}, {900, 90},

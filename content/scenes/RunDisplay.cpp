@@ -218,6 +218,9 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
 
     Text* winText = UiKit::Label("GameWinText", root, "LEVEL CLEAR!", 150, {0.5f, 0.5f}, {0, 360}, {1060, 240},
                                  TextAnchor::MiddleCenter, UiKit::kGold);
+    winText->resizeTextForBestFit = true;
+    winText->resizeTextMinSize = 80;
+    winText->resizeTextMaxSize = 150;
     winText->gameObject()->SetActive(false);
     d->GameWinText = winText->gameObject();
 

@@ -25,6 +25,7 @@ namespace {
 // Where a pop-up's text flies to, as fractions of the screen from the bottom-left.
 constexpr float kPopUpToX = 0.45f, kPopUpToY = 0.7f;
 constexpr float kPopUpTime = 0.75f;
+const Color kGoalMet = Color::Bytes(120, 255, 140);
 
 MissionValueHolder* Values() { return MissionValueHolder::instance.get(); }
 
@@ -56,6 +57,8 @@ void GameManager_Missions::Start() {
 
     popUpList.clear();
     VessaBridge::ShowBannerAd();
+    // The car waits for the display's "3 2 1", so the level's goal can be read before it sets off.
+    GamePlayScreenButtons::getReadyOnStart = true;
     if (GameplayUIPrefab) {
         GameObject* ui = Object::Instantiate(GameplayUIPrefab, transform()->position(), Quat::identity);
         if (auto* display = ui->GetComponentInChildren<GamePlayScreenButtons>(true)) gpScreenButtons = display;
@@ -89,6 +92,8 @@ void GameManager_Missions::ShowCount() {
     GamePlayScreenButtons* d = Display(*this);
     if (!values || !d || !d->ScoreText) return;
     d->ScoreText->text = std::to_string(values->coneHitScore) + "/" + std::to_string(values->TotalCones);
+    // The count turns green once the goal is met: from here on the finish wins.
+    d->ScoreText->color = values->coneHitScore >= values->TotalCones ? kGoalMet : Color::White();
 }
 
 // ---------------------------------------------------------------------------------------------
