@@ -1,8 +1,10 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test deps build build-ci build-asan
+# On demand: `make fuzz` (each fuzz target for FUZZ_SECONDS; needs clang) and scripts/soak.
+.PHONY: run test deps build build-ci build-asan fuzz
 
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 60
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -29,3 +31,10 @@ build-ci: deps
 build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j $(JOBS)
+
+# libFuzzer needs clang; this is not part of `make test` (the crash cases kept in fuzz/crashes are).
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)" >&2; exit 2; }
+	cmake --preset fuzz >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+	bash scripts/fuzz build/fuzz $(FUZZ_SECONDS)

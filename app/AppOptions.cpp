@@ -1,26 +1,48 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <regex>
+
+#include "app/TerminalText.h"
+
+namespace {
+// A plain decimal number: no sign, no base prefix, no octal reading of a leading zero.
+bool ReadDecimal(const std::string& text, uint64_t lo, uint64_t hi, uint64_t& out) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out, 10);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && out >= lo && out <= hi;
+}
+
+int Wrong(const std::string& message) {
+    std::fprintf(stderr, "cornerline: %s\n", TerminalText(message).c_str());
+    return 2;
+}
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     CLI::App app{"Cornerline - a one-touch 3D driving game. Hold to drift, release to turn."};
     app.set_version_flag("--version", std::string("cornerline ") + kGameVersion);
-    std::string size;
+    std::string size, seedText, framesText;
     app.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
-    app.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
-    app.add_option("--data-dir", out.dataDir, "Folder for saved progress (default $XDG_DATA_HOME/cornerline)");
-    auto* seed = app.add_option("--seed", out.seed, "Seed for the random numbers (a run repeats exactly)");
+    auto* sizeOption = app.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
+    auto* dataDir =
+        app.add_option("--data-dir", out.dataDir, "Folder for saved progress (default $XDG_DATA_HOME/cornerline)");
+    auto* seed =
+        app.add_option("--seed", seedText, "Seed for the random numbers (a run repeats exactly)")->type_name("N");
     app.add_flag("--headless", out.headless, "No window and no sound; print a summary when done");
-    app.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::Range(1, 100000000));
-    app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE and exit");
+    auto* frames = app.add_option("--frames", framesText, "Stop after N frames (1 to 100000000)")->type_name("N");
+    auto* screenshot = app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE and exit");
     app.add_flag("--verbose", out.verbose, "Print the game's log lines");
-    app.add_option("--scene", out.scene, "Start in this scene");
-    app.add_option("--record", out.record, "Write every input of the run to FILE (a text file, one event a line)")
-        ->type_name("FILE");
-    app.add_option("--replay", out.replay, "Play the run recorded in FILE again, exactly")->type_name("FILE");
+    auto* scene = app.add_option("--scene", out.scene, "Start in this scene");
+    auto* record =
+        app.add_option("--record", out.record, "Write every input of the run to FILE (a text file, one event a line)")
+            ->type_name("FILE");
+    auto* replay =
+        app.add_option("--replay", out.replay, "Play the run recorded in FILE again, exactly")->type_name("FILE");
     app.add_option("--connection-probe", out.connectionProbe,
                    "Web address (http or https) the store asks to see whether the network is there; "
                    "without it the game is offline")
@@ -43,7 +65,19 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
         std::fprintf(stderr, "cornerline: %s\nRun 'cornerline --help' for the options.\n", e.what());
         return 2;
     }
+    // An option given an empty value is a mistake, not a wish for the default.
+    for (const auto* option : {sizeOption, dataDir, screenshot, scene, record, replay, seed, frames})
+        if (option->count() > 0 && option->as<std::string>().empty())
+            return Wrong(option->get_name() + " wants a value, and it was given an empty one");
     out.seedGiven = seed->count() > 0;
+    if (out.seedGiven && !ReadDecimal(seedText, 0, std::numeric_limits<uint64_t>::max(), out.seed))
+        return Wrong("--seed wants a whole number from 0 to 18446744073709551615 (got '" + Excerpt(seedText) + "')");
+    if (frames->count() > 0) {
+        uint64_t n = 0;
+        if (!ReadDecimal(framesText, 1, 100000000, n))
+            return Wrong("--frames wants a whole number from 1 to 100000000 (got '" + Excerpt(framesText) + "')");
+        out.frames = static_cast<int>(n);
+    }
     if (autoplay->count() > 0) {
         out.autoplay = true;
         // A bare --autoplay: a little noise in a window (an attract mode that sometimes fails),

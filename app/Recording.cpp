@@ -1,5 +1,8 @@
 #include "app/Recording.h"
 
+#include "app/TerminalText.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,6 +14,11 @@
 
 namespace {
 using Kind = RecordedEvent::Kind;
+
+// The longest line a recording of ours has is a stored text; nothing the game stores comes near.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// A run idles at most this long (in game time) between two events or after the last one.
+constexpr double kMaxIdleSeconds = 3600.0;
 
 constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kKeyNames = {
     "None", "Space", "Escape", "Return", "Backspace", "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
@@ -135,13 +143,13 @@ struct LineReader {
         int64_t v = 0;
         if (t && (!ToInt(*t, v) || v < lo || v > hi))
             error = std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
-                    std::to_string(hi) + " (got '" + *t + "')";
+                    std::to_string(hi) + " (got '" + Excerpt(*t) + "')";
         return v;
     }
     float Float(const char* what) {
         auto t = Word(what);
         float v = 0.f;
-        if (t && !ToFloat(*t, v)) error = std::string(what) + " must be a finite number (got '" + *t + "')";
+        if (t && !ToFloat(*t, v)) error = std::string(what) + " must be a finite number (got '" + Excerpt(*t) + "')";
         return v;
     }
     bool Flag(const char* what) { return Int(what, 0, 1) != 0; }
@@ -149,7 +157,7 @@ struct LineReader {
         if (!error.empty()) return;
         std::string e;
         if (auto extra = tokens.Next(e))
-            error = "unexpected '" + *extra + "' at the end of the line";
+            error = "unexpected '" + Excerpt(*extra) + "' at the end of the line";
         else if (!e.empty())
             error = e;
     }
@@ -160,7 +168,7 @@ void ReadEvent(LineReader& r, RecordedEvent& e) {
     if (!kindWord) return;
     const int kind = IndexOf(kKindNames, *kindWord);
     if (kind < 0) {
-        r.error = "unknown event kind '" + *kindWord + "'";
+        r.error = "unknown event kind '" + Excerpt(*kindWord) + "'";
         return;
     }
     e.kind = static_cast<Kind>(kind);
@@ -179,7 +187,7 @@ void ReadEvent(LineReader& r, RecordedEvent& e) {
             const auto name = r.Word("key name");
             if (!name) return;
             e.a = IndexOf(kKeyNames, *name);
-            if (e.a <= 0) r.error = "unknown key '" + *name + "'";
+            if (e.a <= 0) r.error = "unknown key '" + Excerpt(*name) + "'";
             e.b = r.Flag("key state (1 down, 0 up)");
             break;
         }
@@ -188,7 +196,7 @@ void ReadEvent(LineReader& r, RecordedEvent& e) {
             const auto phase = r.Word("touch phase");
             if (!phase) return;
             e.b = IndexOf(kPhaseNames, *phase);
-            if (e.b < 0) r.error = "unknown touch phase '" + *phase + "'";
+            if (e.b < 0) r.error = "unknown touch phase '" + Excerpt(*phase) + "'";
             e.v.x = r.Float("x");
             e.v.y = r.Float("y");
             break;
@@ -240,12 +248,12 @@ void ReadStored(LineReader& r, StoredValue& s) {
     } else if (*kind == "float") {
         s.kind = StoredValue::Kind::Float;
         const auto t = r.Word("value");
-        if (t && !ToFloat(*t, s.real, false)) r.error = "value must be a number (got '" + *t + "')";
+        if (t && !ToFloat(*t, s.real, false)) r.error = "value must be a number (got '" + Excerpt(*t) + "')";
     } else if (*kind == "string") {
         s.kind = StoredValue::Kind::String;
         if (auto t = r.Word("value")) s.text = *t;
     } else {
-        r.error = "unknown value kind '" + *kind + "' (int, float or string)";
+        r.error = "unknown value kind '" + Excerpt(*kind) + "' (int, float or string)";
     }
     r.End();
 }
@@ -382,6 +390,27 @@ std::string EventLine(const RecordedEvent& e) {
 
 std::string EndLine(int64_t frames) { return "end " + std::to_string(frames) + "\n"; }
 
+namespace {
+enum class LineRead { Line, End, TooLong };
+
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// One line without its newline, never longer than kMaxLineBytes: a file with no newline in it
+// (a device, a binary) must not grow a line without end.
+LineRead ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+}  // namespace
+
 bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
     out = Recording{};
     std::string line;
@@ -390,15 +419,24 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
         error = "line " + std::to_string(n) + ": " + what;
         return false;
     };
-    // The version line comes first, before anything else is trusted.
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    const auto next = [&] {
+        const LineRead read = ReadLine(in, line);
+        if (read == LineRead::End) return false;
         ++n;
+        tooLong = read == LineRead::TooLong;
+        return true;
+    };
+    const std::string longLine = "the line is longer than " + std::to_string(kMaxLineBytes) + " characters";
+    // The version line comes first, before anything else is trusted.
+    while (next()) {
+        if (tooLong) return fail(longLine);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (IsBlank(line) || line[0] == '#') continue;
         LineReader r(line);
         const auto magic = r.Word("format name");
         if (!magic || *magic != "cornerline-input")
-            return fail("not a cornerline input recording (it starts '" + line.substr(0, 40) + "')");
+            return fail("not a cornerline input recording (it starts '" + Excerpt(line) + "')");
         const int64_t version = r.Int("format version", 0, INT32_MAX);
         r.End();
         if (!r.error.empty()) return fail(r.error);
@@ -412,10 +450,11 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
 
     bool seed = false, step = false, begun = false, ended = false;
     int64_t lastFrame = 0;
-    while (std::getline(in, line)) {
-        ++n;
+    int64_t idleFrames = 0;  // the most frames a run may go without an event
+    while (next()) {
+        if (tooLong) return fail(longLine);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (IsBlank(line) || line[0] == '#') continue;
         if (ended) return fail("text after the 'end' line");
         LineReader r(line);
         if (begun) {
@@ -424,6 +463,9 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
                 out.frames = r.Int("frame count", lastFrame + (out.events.empty() ? 0 : 1), INT32_MAX);
                 r.End();
                 if (!r.error.empty()) return fail(r.error);
+                if (out.frames - lastFrame > idleFrames)
+                    return fail("the run would go on for " + std::to_string(out.frames - lastFrame) +
+                                " frames after its last event; a recording idles at most an hour");
                 ended = true;
                 continue;
             }
@@ -433,16 +475,21 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             if (r.error.empty() && e.frame < lastFrame)
                 r.error = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame) +
                           "; frames must not go back";
+            if (r.error.empty() && e.frame - lastFrame > idleFrames)
+                r.error = "frame " + std::to_string(e.frame) + " comes more than an hour after frame " +
+                          std::to_string(lastFrame);
             if (r.error.empty()) ReadEvent(r, e);
-            if (!r.error.empty()) return fail(r.error + " in '" + line.substr(0, 80) + "'");
+            if (!r.error.empty()) return fail(r.error + " in '" + Excerpt(line, 80) + "'");
             lastFrame = e.frame;
             out.events.push_back(e);
             continue;
         }
         const auto word = r.Word("header field");
+        // A line of blanks has no word; an unclosed quote has no word either.
+        if (!word) return fail(r.error);
         if (*word == "seed") {
             const auto t = r.Word("seed");
-            if (t && !ToUInt(*t, out.seed)) r.error = "seed must be a whole number (got '" + *t + "')";
+            if (t && !ToUInt(*t, out.seed)) r.error = "seed must be a whole number (got '" + Excerpt(*t) + "')";
             seed = true;
         } else if (*word == "step") {
             out.step = r.Float("frame step");
@@ -472,8 +519,11 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             if (!seed || !step || out.width == 0)
                 r.error = "the header needs 'seed', 'step' and 'screen' before 'begin'";
             begun = true;
+            // A tiny step makes a huge count: it stops at the largest frame number there is.
+            idleFrames = static_cast<int64_t>(
+                std::min(std::ceil(kMaxIdleSeconds / static_cast<double>(out.step)), static_cast<double>(INT32_MAX)));
         } else {
-            r.error = "unknown header field '" + *word + "'";
+            r.error = "unknown header field '" + Excerpt(*word) + "'";
         }
         r.End();
         if (!r.error.empty()) return fail(r.error);

@@ -1,9 +1,15 @@
 // Cornerline: command line, back ends, the frame loop.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -15,8 +21,10 @@
 #include "app/LocalServices.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/ReplayFolder.h"
 #include "app/RunTally.h"
 #include "app/StoreSnapshot.h"
+#include "app/TerminalText.h"
 #include "content/audio/SoundBank.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
@@ -39,6 +47,10 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// Outside text (a recording, a file name) printed with its control characters escaped.
+void Say(const std::string& message) { std::fprintf(stderr, "cornerline: %s\n", TerminalText(message).c_str()); }
 
 // Gathers what the scene shows and hands it to the back end, after LateUpdate.
 class RenderSystem : public EngineSystem {
@@ -55,18 +67,12 @@ private:
     RenderFrame frame_;
 };
 
-// Best-fit texts measure with the real font when there is one.
-Vector2 MeasureWithFont(std::string_view text, float size, bool bold, float lineSpacing) {
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
-}
-
 // What drives the run besides a person: a recording being made or played back, or the bot.
 struct Session {
     uint64_t seed = 0;
     float step = 1.f / 60.f;
-    std::filesystem::path dataDir;
-    bool privateDataDir = false;  // the replay's or the bot's own store, removed at the end
+    fs::path dataDir;
+    std::unique_ptr<ReplayFolder> privateDir;  // the replay's or the bot's own store, removed at the end
     std::unique_ptr<Replay> replay;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<AutoPilot> bot;
@@ -90,54 +96,82 @@ struct Session {
         if (replay) replay->Check(frame);
         ++frame;
         if (recorder) recorder->SetFrame(frame);
+        // Changes that found the store locked by another program go now, never waiting.
+        PlayerPrefs::Save();
     }
     bool Done(int limit) const {
         if (limit > 0 && frame >= limit) return true;
         return replay && frame >= replay->recording().frames;
     }
+    ~Session() {
+        if (!privateDir) return;
+        PlayerPrefs::Close();
+        privateDir.reset();
+    }
 };
 
-// Sets up the session from the options; an exit code when the program should stop. `windowed`:
-// links may open the browser.
+// A scene the game has; otherwise the names of those it has are listed.
+bool KnownScene(const std::string& name, const std::string& what) {
+    RegisterScenes();
+    if (name.empty() || SceneManager::HasScene(name)) return true;
+    std::string names;
+    for (const auto& entry : World::Get().buildList) names += (names.empty() ? "" : ", ") + entry.name;
+    Say(what + " '" + name + "' is not a scene of the game; its scenes are " + names);
+    return false;
+}
+
+// Sets up the session from the options; an exit code when the program should stop.
+// `windowed`: links may open the browser.
 std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool windowed) {
-    s.dataDir = opt.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : std::filesystem::path(opt.dataDir);
+    s.dataDir = opt.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : fs::path(opt.dataDir);
     s.seed = opt.seedGiven ? opt.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+    if (!KnownScene(opt.scene, "--scene")) return 2;
     if (!opt.replay.empty()) {
         s.replay = std::make_unique<Replay>();
         std::string error;
         if (!s.replay->Load(opt.replay, error)) {
-            std::fprintf(stderr, "cornerline: %s\n", error.c_str());
+            Say(error);
             return 2;
         }
         const Recording& rec = s.replay->recording();
         s.seed = rec.seed;
         s.step = rec.step;
+        if (!KnownScene(rec.scene, opt.replay + ": the recorded scene")) return 2;
         if (rec.gameVersion != kGameVersion)
-            std::fprintf(stderr, "cornerline: %s was recorded with cornerline %s; this is %s, so the run may differ\n",
-                         opt.replay.c_str(), rec.gameVersion.c_str(), kGameVersion);
+            Say(opt.replay + " was recorded with cornerline " + Excerpt(rec.gameVersion) + "; this is " + kGameVersion +
+                ", so the run may differ");
         // A replay starts from the progress the recording started from, never from the player's own.
-        if (!opt.dataDir.empty() && std::filesystem::exists(s.dataDir / "prefs.sqlite")) {
-            std::fprintf(stderr,
-                         "cornerline: --data-dir %s already holds progress; a replay wants a new folder "
-                         "(it starts from the recorded progress)\n",
-                         s.dataDir.c_str());
-            return 2;
+        if (!opt.dataDir.empty()) {
+            std::error_code ec;
+            const bool holdsProgress = fs::exists(s.dataDir / "prefs.sqlite", ec);
+            if (ec) {
+                Say("--data-dir " + s.dataDir.string() + " cannot be used (" + ec.message() + ")");
+                return 2;
+            }
+            if (holdsProgress) {
+                Say("--data-dir " + s.dataDir.string() +
+                    " already holds progress; a replay wants a new folder (it starts from the recorded progress)");
+                return 2;
+            }
         }
     }
     // A replay and the bot play in a store of their own unless a folder is named: neither may
     // write into the player's progress.
     if (opt.dataDir.empty() && (s.replay || opt.autoplay)) {
-        s.dataDir = std::filesystem::temp_directory_path() / ("cornerline-replay-" + std::to_string(::getpid()));
-        s.privateDataDir = true;
-        std::error_code ec;
-        std::filesystem::remove_all(s.dataDir, ec);
+        s.privateDir = std::make_unique<ReplayFolder>();
+        std::string error;
+        if (!s.privateDir->Make(error)) {
+            Say(error);
+            return 2;
+        }
+        s.dataDir = s.privateDir->path();
     }
     if (opt.autoplay) s.bot = std::make_unique<AutoPilot>(s.seed, opt.autoplayNoiseMs, s.step);
     if (!opt.connectionProbe.empty()) {
         NetworkProbe::Address address;
         std::string error;
         if (!NetworkProbe::Parse(opt.connectionProbe, address, error)) {
-            std::fprintf(stderr, "cornerline: --connection-probe %s: %s\n", opt.connectionProbe.c_str(), error.c_str());
+            Say("--connection-probe " + Excerpt(opt.connectionProbe) + ": " + error);
             return 2;
         }
     }
@@ -150,8 +184,14 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool window
 // Opens the store, sets the recorded progress in place, then loads the first scene.
 bool StartGame(const AppOptions& opt, Session& s) {
     Random::InitState(s.seed);
-    if (!PlayerPrefs::Open(s.dataDir))
-        Debug::LogWarning("Progress cannot be saved in " + s.dataDir.string() + "; this run keeps it in memory");
+    // The store says itself, once, when progress is kept in memory only.
+    if (!PlayerPrefs::Open(s.dataDir) && !PlayerPrefs::FolderOwner().empty()) {
+        // Two copies on one folder would each write their own memory over the other's progress.
+        Say("the data folder " + s.dataDir.string() + " is in use by another copy of the game (" +
+            PlayerPrefs::FolderOwner() +
+            "); close that one first, or start this one with a folder of its own: --data-dir OTHER_FOLDER");
+        return false;
+    }
     std::string scene = opt.scene;
     if (s.replay) {
         RestoreStore(s.replay->recording().store);
@@ -167,12 +207,13 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.width = Screen::width;
         header.height = Screen::height;
         header.scene = scene;
-        if (PlayerPrefs::IsOpen()) header.store = ReadStore();
+        // Also when the store could only be read: the run starts from what was loaded.
+        header.store = ReadStore();
         ReadLocalTables(header);
         s.recorder = std::make_unique<Recorder>();
         std::string error;
         if (!s.recorder->Open(opt.record, header, error)) {
-            std::fprintf(stderr, "cornerline: %s\n", error.c_str());
+            Say(error);
             s.recorder.reset();
             return false;
         }
@@ -193,20 +234,24 @@ bool StopGame(Session& s) {
     if (s.recorder) {
         std::string error;
         if (!s.recorder->Finish(s.frame, error)) {
-            std::fprintf(stderr, "cornerline: %s\n", error.c_str());
+            Say(error);
             ok = false;
         }
     }
-    if (s.replay && s.replay->Diverged()) std::fprintf(stderr, "cornerline: %s\n", s.replay->Divergence().c_str());
-    if (s.privateDataDir) {
-        std::error_code ec;
-        std::filesystem::remove_all(s.dataDir, ec);
-    }
+    if (s.replay && s.replay->Diverged()) Say(s.replay->Divergence());
+    s.privateDir.reset();
     return ok;
 }
 
+// Ctrl-C or a polite kill ends a headless run like its last frame: the store is closed and a
+// replay's folder removed.
+volatile std::sig_atomic_t gInterrupted = 0;
+void OnInterrupt(int) { gInterrupted = 1; }
+
 int RunHeadless(const AppOptions& opt) {
     Application::platform = RuntimePlatform::Headless;
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     Session session;
     if (auto rc = PrepareSession(opt, session, false)) return *rc;
     const Recording* rec = session.replay ? &session.replay->recording() : nullptr;
@@ -224,7 +269,7 @@ int RunHeadless(const AppOptions& opt) {
     }
     // A replay runs as long as its recording; anything else 600 frames unless told.
     const int frames = opt.frames > 0 ? opt.frames : rec ? 0 : 600;
-    while (!session.Done(frames) && !Application::QuitRequested()) {
+    while (!session.Done(frames) && !Application::QuitRequested() && !gInterrupted) {
         session.BeforeFrame();
         World::Get().Frame(session.step);
         session.AfterFrame();
@@ -294,7 +339,8 @@ public:
             std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer_.LastError().c_str());
             return 1;
         }
-        Text::measure = &MeasureWithFont;
+        // Texts wrap and fit by the font they are drawn with.
+        Text::measure = &MeasureTextBlock;
         al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
         AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
         render_ = std::make_unique<RenderSystem>(renderer_);
@@ -348,7 +394,7 @@ public:
             int w = 0, h = 0;
             const auto pixels = renderer_.ReadPixels(w, h);
             if (!WritePng(opt_.screenshot, pixels, w, h)) {
-                std::fprintf(stderr, "cornerline: cannot write the screenshot to %s\n", opt_.screenshot.c_str());
+                Say("cannot write the screenshot to " + opt_.screenshot);
                 rc_ = 1;
             }
         }
@@ -393,6 +439,24 @@ int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
         if (auto due = game.NextFrameDue()) std::this_thread::sleep_until(*due);
     return game.Finish();
 }
+
+// Whether FILE can be written, asked before the run rather than found out after it.
+bool CanWrite(const std::string& file, std::string& error) {
+    struct stat st {};
+    const bool existed = ::stat(file.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        error = "it is a folder";
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    if (!existed) ::unlink(file.c_str());
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -400,5 +464,16 @@ int main(int argc, char** argv) {
     AppOptions opt;
     if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
     Debug::SetVerbose(opt.verbose);
-    return opt.headless ? RunHeadless(opt) : RunWindowed(opt, launched);
+    std::string error;
+    if (!opt.screenshot.empty() && !CanWrite(opt.screenshot, error)) {
+        Say("cannot write the screenshot to " + opt.screenshot + " (" + error + ")");
+        return 2;
+    }
+    try {
+        return opt.headless ? RunHeadless(opt) : RunWindowed(opt, launched);
+    } catch (const fs::filesystem_error& e) {
+        // A path the system refuses (too long, a loop of links, no permission) is the user's to fix.
+        Say(e.what());
+        return 2;
+    }
 }

@@ -1,12 +1,14 @@
 #include "content/scenes/RunDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/scenes/RunDisplayEffects.h"
 #include "content/ui/UiKit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RawImage.h"
 #include "game/core/GameManager_Endless.h"
 #include "game/missions/MissionWreckCue.h"
@@ -16,6 +18,17 @@
 #include "game/ui/GamePlayScreenButtons.h"
 
 namespace {
+const Color kMultiplierGreen = Color::Bytes(140, 255, 160);
+// The praise pop-up at rest: its centre above the bottom of the screen, and its box.
+constexpr float kPraiseHeight = 470.f;
+constexpr Vector2 kPraiseSize{480.f, 160.f};
+// Score pop-ups fly up their lanes from this height, the first left of the middle (the run
+// manager mirrors the lane for the next one that flies at the same time).
+constexpr float kPopUpLaneHeight = 195.f;
+constexpr float kPopUpLaneX = -250.f;
+constexpr Vector2 kPopUpSize{460.f, 110.f};
+constexpr float kPopUpFlight = 60.f;
+
 // Keeps an icon just left of a centred text, however wide the text is.
 class IconBesideText : public Component {
 public:
@@ -52,8 +65,25 @@ void MakeDefault(const std::vector<Button*>& column) {
     if (!column.empty()) column.front()->gameObject()->AddComponent<DefaultButton>();
 }
 
-Text* Body(const std::string& name, Transform* card, const std::string& text, float y, float width, int size = 56) {
-    return UiKit::Label(name, card, text, size, {0.5f, 0.5f}, {0, y}, {width - 80.f, 170.f});
+// A window's message: wrapped inside the card, and smaller when it is long (a count read at the
+// end of a level, a translation).
+Text* Body(const std::string& name, Transform* card, const std::string& text, float y, float width, int size = 56,
+           float x = 0.f) {
+    Text* t = UiKit::Label(name, card, text, size, {0.5f, 0.5f}, {x, y}, {width - 80.f, 170.f});
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 30;
+    t->resizeTextMaxSize = size;
+    return t;
+}
+
+// A number or short word shown big: as big as its box allows.
+Text* Big(const std::string& name, Transform* parent, const std::string& text, int maxSize, Vector2 position,
+          Vector2 size, Color color = UiKit::kInk) {
+    Text* t = UiKit::Label(name, parent, text, maxSize, {0.5f, 0.5f}, position, size, TextAnchor::MiddleCenter, color);
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = std::max(30, maxSize / 3);
+    t->resizeTextMaxSize = maxSize;
+    return t;
 }
 
 // N red hearts and the lost ones greyed, as one image the car switches on and off.
@@ -73,19 +103,91 @@ RawImage* Lives(const std::string& name, Transform* parent, int left, const std:
     return holder;
 }
 
-void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Transform* root) {
-    GameObject* game = UiKit::Node("GameWindow", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    UiKit::Fill(game);
-    d->GameWindow = game;
-    Transform* g = game->transform();
+// The count of corners on the turns bar ("3/7"), written when the fill changes.
+class CornerCount : public Component {
+public:
+    Ref<Image> bar;
+    Ref<Text> count;
+    int corners = 7;
 
-    // Score: big, top centre, where the eye rests between corners; the icon of what it counts
-    // rides just left of the digits.
-    GameObject* scoreParent = UiKit::Node("ScoreParent", g, {0.5f, 1.f}, {0, -40}, {1000, 200});
+    void LateUpdate() override {
+        if (!bar || !count) return;
+        const int done = std::clamp(static_cast<int>(std::lround(bar->fillAmount * corners)), 0, corners);
+        if (done == shown_) return;
+        shown_ = done;
+        count->text.clear();
+        count->text += static_cast<char>('0' + done % 10);
+        count->text += '/';
+        count->text += static_cast<char>('0' + corners % 10);
+    }
+
+private:
+    int shown_ = -1;
+};
+
+// Thin dark lines across a bar at each of `parts` - 1 even divisions.
+void Divisions(Transform* bar, Vector2 size, int parts, bool vertical) {
+    for (int i = 1; i < parts; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(parts);
+        Image* line =
+            vertical ? UiKit::Panel("Division", bar, Color::Bytes(12, 14, 28, 230), {0.5f, f}, {0, 0}, {size.x, 5.f})
+                     : UiKit::Panel("Division", bar, Color::Bytes(12, 14, 28, 230), {f, 0.5f}, {0, 0}, {5.f, size.y});
+        line->rectTransform()->pivot = {0.5f, 0.5f};
+        line->raycastTarget = false;
+    }
+}
+
+Text* Caption(const std::string& name, Transform* parent, const std::string& text, Vector2 anchor, Vector2 position,
+              Vector2 size, TextAnchor align = TextAnchor::MiddleLeft) {
+    Text* t = UiKit::Label(name, parent, text, 34, anchor, position, size, align, UiKit::kCaption);
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 24;
+    t->resizeTextMaxSize = 34;
+    return t;
+}
+
+// Top left: the best score, the multiplier ("stage X speed") and the streak of perfect drifts that
+// raises the speed, each with what it means written beside it.
+void BuildLeftColumn(GamePlayScreenButtons* d, GameManager_Endless& manager, Transform* g) {
+    Text* best = UiKit::Label("BestScore", g, "Best:0", 46, {0.f, 1.f}, {36, -36}, {300, 66}, TextAnchor::MiddleLeft,
+                              UiKit::kGold);
+    best->resizeTextForBestFit = true;
+    best->resizeTextMinSize = 30;
+    best->resizeTextMaxSize = 46;
+    manager.GamePlay_BestScoreText = best;
+
+    Text* mult = UiKit::Label("Multiplier", g, "1 X 1", 56, {0.f, 1.f}, {36, -108}, {290, 72}, TextAnchor::MiddleLeft,
+                              kMultiplierGreen);
+    mult->resizeTextForBestFit = true;
+    mult->resizeTextMinSize = 34;
+    mult->resizeTextMaxSize = 56;
+    manager.scoreMultiplier_Text = mult;
+    Caption("MultiplierCaption", g, "STAGE X SPEED", {0.f, 1.f}, {36, -180}, {290, 40});
+
+    // The streak bar fills upward in thirds (its vertical scale): three perfect drifts in a row.
+    Image* track =
+        UiKit::Panel("MultiplierBarTrack", g, Color::Bytes(12, 14, 28, 220), {0.f, 1.f}, {40, -236}, {44, 96});
+    track->raycastTarget = false;
+    auto* edge = track->gameObject()->AddComponent<Outline>();
+    edge->effectColor = Color::Bytes(255, 255, 255, 120);
+    edge->effectDistance = {3.f, -3.f};
+    Image* fill =
+        UiKit::Panel("FillingBar_ScoreMultiplier", track->transform(), kMultiplierGreen, {0.5f, 0.f}, {0, 0}, {44, 96});
+    fill->raycastTarget = false;
+    fill->transform()->SetLocalScale({1.f, 0.f, 1.f});
+    d->FillingBar_ScoreMultiplier = fill->transform();
+    Divisions(track->transform(), {44, 96}, 3, true);
+    Caption("StreakCaption", g, "PERFECT\nSTREAK", {0.f, 1.f}, {100, -236}, {200, 96});
+}
+
+// Top middle: the score with the icon of what it counts just left of the digits, and under it the
+// corners toward the next stage with their count.
+void BuildScore(GamePlayScreenButtons* d, Transform* g) {
+    GameObject* scoreParent = UiKit::Node("ScoreParent", g, {0.5f, 1.f}, {0, -30}, {420, 190});
     d->scoreParent = scoreParent;
-    Text* score = UiKit::Label("ScoreText", scoreParent->transform(), "0", 150, {0.5f, 0.5f}, {40, 0}, {520, 200});
+    Text* score = UiKit::Label("ScoreText", scoreParent->transform(), "0", 150, {0.5f, 0.5f}, {60, 0}, {300, 190});
     score->resizeTextForBestFit = true;
-    score->resizeTextMinSize = 70;
+    score->resizeTextMinSize = 60;
     score->resizeTextMaxSize = 150;
     d->ScoreText = score;
     GameObject* icon = UiKit::Node("ScoreUnitIcon", scoreParent->transform(), {0.5f, 0.5f}, {-100, 0}, {96, 96});
@@ -98,31 +200,26 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
     beside->text = score;
     beside->icon = icon->transform();
 
-    manager.GamePlay_BestScoreText = UiKit::Label("BestScore", g, "Best:0", 50, {0.f, 1.f}, {40, -40}, {420, 76},
-                                                  TextAnchor::MiddleLeft, UiKit::kGold);
-    manager.scoreMultiplier_Text = UiKit::Label("Multiplier", g, "1 X 1", 56, {0.f, 1.f}, {96, -122}, {300, 84},
-                                                TextAnchor::MiddleLeft, Color::Bytes(140, 255, 160));
-    // The multiplier bar fills upward in thirds (its vertical scale), beside the multiplier.
-    Image* multTrack =
-        UiKit::Panel("MultiplierBarTrack", g, Color::Bytes(12, 14, 28, 220), {0.f, 1.f}, {44, -122}, {36, 84});
-    multTrack->raycastTarget = false;
-    Image* multFill = UiKit::Panel("FillingBar_ScoreMultiplier", multTrack->transform(), Color::Bytes(140, 255, 160),
-                                   {0.5f, 0.f}, {0, 0}, {36, 84});
-    multFill->raycastTarget = false;
-    multFill->transform()->SetLocalScale({1.f, 0.f, 1.f});
-    d->FillingBar_ScoreMultiplier = multFill->transform();
+    d->fillingBar = UiKit::FilledBar("TurnsBar", g, {0.5f, 1.f}, {0, -240}, {420, 50}, UiKit::kGold, 0.f);
+    Transform* track = d->fillingBar->transform()->parent();
+    Divisions(track, {420, 50}, 7, false);
+    Text* count = UiKit::Label("TurnsCount", track, "0/7", 36, {0.5f, 0.5f}, {0, 0}, {200, 50});
+    auto* counter = track->gameObject()->AddComponent<CornerCount>();
+    counter->bar = d->fillingBar;
+    counter->count = count;
+    Caption("TurnsCaption", g, "CORNERS TO NEXT STAGE", {0.5f, 1.f}, {0, -300}, {440, 44}, TextAnchor::MiddleCenter);
+}
 
-    // Corners toward the next stage.
-    d->fillingBar = UiKit::FilledBar("TurnsBar", g, {0.5f, 1.f}, {0, -300}, {640, 44}, UiKit::kGold, 0.f);
-    UiKit::Label("TurnsCaption", g, "CORNERS TO NEXT STAGE", 38, {0.5f, 1.f}, {0, -352}, {800, 56},
-                 TextAnchor::MiddleCenter, Color::Bytes(220, 226, 240));
+void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Transform* root) {
+    GameObject* game = UiKit::Node("GameWindow", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    UiKit::Fill(game);
+    d->GameWindow = game;
+    Transform* g = game->transform();
 
-    const auto heart = UiKit::HeartIcon();
-    d->Life3 = Lives("Life3", g, 3, heart);
-    d->Life2 = Lives("Life2", g, 2, heart);
-    d->Life1 = Lives("Life1", g, 1, heart);
-    d->Life0 = Lives("Life0", g, 0, heart);
+    BuildScore(d, g);
+    BuildLeftColumn(d, manager, g);
 
+    // Top right: pause, and the lives under it.
     Button* pause =
         UiKit::PushButton("PauseButton", g, "", {1.f, 1.f}, {-36, -36}, {150, 150}, Color::Bytes(22, 28, 52, 230),
                           Call(d, &GamePlayScreenButtons::Pause_Endless_Level));
@@ -130,9 +227,21 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
         Image* bar = UiKit::Panel("PauseBar", pause->transform(), UiKit::kInk, {0.5f, 0.5f}, {x, 0}, {28, 84});
         bar->raycastTarget = false;
     }
+    const auto heart = UiKit::HeartIcon();
+    d->Life3 = Lives("Life3", g, 3, heart);
+    d->Life2 = Lives("Life2", g, 2, heart);
+    d->Life1 = Lives("Life1", g, 1, heart);
+    d->Life0 = Lives("Life0", g, 0, heart);
 
-    Text* praise = UiKit::Label("Complement_PopupText", g, "", 96, {0.5f, 0.5f}, {0, 330}, {1040, 260},
+    // The praise pop-up keeps to the band below the car, over the road already driven: it enters
+    // at twice its size (a little more as its curve swings back), so at rest it is under half the
+    // screen's width and clear of the score pop-ups' lanes below it.
+    Text* praise = UiKit::Label("Complement_PopupText", g, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
                                 TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
+    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
+    praise->resizeTextForBestFit = true;
+    praise->resizeTextMinSize = 28;
+    praise->resizeTextMaxSize = 72;
     praise->gameObject()->SetActive(false);
     d->Complement_PopupText = praise;
 
@@ -141,6 +250,17 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
                                UiKit::kGold);
     ready->gameObject()->SetActive(false);
     d->getReadyText = ready;
+
+    // The stage end's caption: over the road, which the car now drives by itself; part of the
+    // in-run display, so it goes when the upgrade screen opens.
+    GameObject* complete = UiKit::Node("LevelComplete", g, {0.5f, 0.5f}, {0, 200}, {1000, 160});
+    Text* completeText = UiKit::Label("LevelCompleteText", complete->transform(), "STAGE COMPLETE", 100, {0.5f, 0.5f},
+                                      {0, 0}, {1000, 160}, TextAnchor::MiddleCenter, Color::Bytes(255, 230, 90));
+    completeText->resizeTextForBestFit = true;
+    completeText->resizeTextMinSize = 48;
+    completeText->resizeTextMaxSize = 100;
+    complete->SetActive(false);
+    manager.LevelComplete_Text = complete;
 }
 
 // The endless game-over panel lives on its own canvas so it can ride over the main screen.
@@ -149,7 +269,9 @@ GameOverUi* BuildGameOverOverlay(GamePlayScreenButtons* d, GameManager_Endless& 
     canvas->receivesEvents = false;  // the main screen's buttons stay usable under the panel
     GameObject* overlay = canvas->gameObject();
     overlay->SetActive(false);
-    UiKit::Window w = UiKit::MakeWindow("GameOverPanel", overlay->transform(), "GAME OVER", {900, 820},
+    // On the main screen the panel stays without its backdrop, over the title: its card is opaque
+    // and as wide as the title, so nothing of the screen behind shows beside or through its words.
+    UiKit::Window w = UiKit::MakeWindow("GameOverPanel", overlay->transform(), "GAME OVER", {1060, 820},
                                         Color::Bytes(255, 92, 80), {0, 330});
     Transform* card = w.card->transform();
     UiKit::Label("ScoreCaption", card, "SCORE", 56, {0.5f, 0.5f}, {0, 150}, {800, 80}, TextAnchor::MiddleCenter,
@@ -181,15 +303,13 @@ void BuildPauseWindow(GamePlayScreenButtons* d, Transform* root,
 void BuildUpgradeScreen(GamePlayScreenButtons* d, Transform* root) {
     UiKit::Window w = UiKit::MakeWindow("GameUpgradeScreen", root, "STAGE COMPLETE", {900, 1180}, UiKit::kGold);
     Transform* card = w.card->transform();
-    UiKit::Label("StageCaption", card, "STAGE", 60, {0.5f, 0.5f}, {0, 300}, {800, 80}, TextAnchor::MiddleCenter,
+    UiKit::Label("StageCaption", card, "STAGE", 60, {0.5f, 0.5f}, {0, 340}, {800, 80}, TextAnchor::MiddleCenter,
                  Color::Bytes(200, 208, 230));
-    d->FromStage_Text = UiKit::Label("FromStage_Text", card, "1", 190, {0.5f, 0.5f}, {-230, 150}, {320, 230});
-    UiKit::Label("StageArrow", card, ">", 150, {0.5f, 0.5f}, {0, 150}, {160, 230}, TextAnchor::MiddleCenter,
+    d->FromStage_Text = Big("FromStage_Text", card, "1", 170, {-230, 190}, {300, 200});
+    UiKit::Label("StageArrow", card, ">", 150, {0.5f, 0.5f}, {0, 190}, {140, 200}, TextAnchor::MiddleCenter,
                  UiKit::kGold);
-    d->ToStage_Text = UiKit::Label("ToStage_Text", card, "2", 190, {0.5f, 0.5f}, {230, 150}, {320, 230},
-                                   TextAnchor::MiddleCenter, Color::Bytes(120, 255, 150));
-    Text* stamp = UiKit::Label("StageComplete_Text_Second", card, "STAGE UP!", 90, {0.5f, 0.5f}, {0, 10}, {800, 120},
-                               TextAnchor::MiddleCenter, UiKit::kGold);
+    d->ToStage_Text = Big("ToStage_Text", card, "2", 170, {230, 190}, {300, 200}, Color::Bytes(120, 255, 150));
+    Text* stamp = Big("StageComplete_Text_Second", card, "STAGE UP!", 90, {0, 20}, {800, 110}, UiKit::kGold);
     stamp->gameObject()->SetActive(false);
     d->StageComplete_Text_Second = stamp;
     // The stage bar fills by its horizontal scale from the left edge.
@@ -216,11 +336,7 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
                                      {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->GameCrashWindow = crash.root;
 
-    Text* winText = UiKit::Label("GameWinText", root, "LEVEL CLEAR!", 150, {0.5f, 0.5f}, {0, 360}, {1060, 240},
-                                 TextAnchor::MiddleCenter, UiKit::kGold);
-    winText->resizeTextForBestFit = true;
-    winText->resizeTextMinSize = 80;
-    winText->resizeTextMaxSize = 150;
+    Text* winText = Big("GameWinText", root, "LEVEL CLEAR!", 150, {0, 360}, {1000, 220}, UiKit::kGold);
     winText->gameObject()->SetActive(false);
     d->GameWinText = winText->gameObject();
 
@@ -236,16 +352,17 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
         UiKit::MakeWindow("GameMissionFailedWindow", root, "CHALLENGE FAILED", {900, 1160}, Color::Bytes(255, 92, 80));
     Transform* card = failed.card->transform();
     auto* counts = failed.root->AddComponent<FinishScreenUpdateScore>();
-    counts->total_Objects = Body("TotalObjects", card, "", 330, 900, 44);
-    counts->hitted_Objects = Body("HittedObjects", card, "", 250, 900, 52);
-    counts->missed_objects = Body("MissedObjects", card, "", 110, 900, 50);
-    for (auto [field, y] : {std::pair{&counts->object_Icon_One, 250.f}, std::pair{&counts->object_Icon_two, 110.f}}) {
-        GameObject* go = UiKit::Node("ObjectIcon", card, {0.5f, 0.5f}, {-380, y}, {80, 80});
+    // The counts read beside the icon of what the level counts, never under it.
+    counts->total_Objects = Body("TotalObjects", card, "", 345, 900, 44);
+    counts->hitted_Objects = Body("HittedObjects", card, "", 265, 780, 52, 50.f);
+    counts->missed_objects = Body("MissedObjects", card, "", 95, 780, 50, 50.f);
+    for (auto [field, y] : {std::pair{&counts->object_Icon_One, 265.f}, std::pair{&counts->object_Icon_two, 95.f}}) {
+        GameObject* go = UiKit::Node("ObjectIcon", card, {0.5f, 0.5f}, {-375, y}, {80, 80});
         auto* img = go->AddComponent<RawImage>();
         img->raycastTarget = false;
         *field = img;
     }
-    MakeDefault(UiKit::ButtonColumn(card, -60,
+    MakeDefault(UiKit::ButtonColumn(card, -70,
                                     {{"RETRY", UiKit::kGo, Call(d, &GamePlayScreenButtons::Retry_Level)},
                                      {"SKIP LEVEL", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Skip_Level)},
                                      {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}},
@@ -324,8 +441,13 @@ void BuildMissionGameWindow(GamePlayScreenButtons* d, Transform* root, MissionWr
     cue->caption = wreck;
     cue->pauseButton = pause->gameObject();
 
-    Text* praise = UiKit::Label("Complement_PopupText", g, "", 96, {0.5f, 0.5f}, {0, 330}, {1040, 260},
+    // As in the endless run: the praise keeps to the band below the car.
+    Text* praise = UiKit::Label("Complement_PopupText", g, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
                                 TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
+    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
+    praise->resizeTextForBestFit = true;
+    praise->resizeTextMinSize = 28;
+    praise->resizeTextMaxSize = 72;
     praise->gameObject()->SetActive(false);
     d->Complement_PopupText = praise;
     Text* ready = UiKit::Label("GetReady", g, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380}, TextAnchor::MiddleCenter,
@@ -352,15 +474,14 @@ RunDisplay BuildRunDisplay(GameManager_Endless& manager) {
     manager.gpScreenButtons = d.buttons;
 
     BuildGameWindow(d.buttons, manager, root);
-    GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 1.f}, {0, -420}, {600, 100});
-    UiKit::Label("NewBestText", badge->transform(), "NEW BEST!", 80, {0.5f, 0.5f}, {0, 0}, {600, 100},
-                 TextAnchor::MiddleCenter, Color::Bytes(255, 210, 60));
+    // The new-best badge enters at twice its size: under half the screen's width at rest.
+    GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 1.f}, {0, -420}, {500, 100});
+    Text* bestText = UiKit::Label("NewBestText", badge->transform(), "NEW BEST!", 72, {0.5f, 0.5f}, {0, 0}, {500, 100},
+                                  TextAnchor::MiddleCenter, Color::Bytes(255, 210, 60));
+    bestText->resizeTextForBestFit = true;
+    bestText->resizeTextMinSize = 40;
+    bestText->resizeTextMaxSize = 72;
     manager.newBestText_Prefab = badge;
-    GameObject* complete = UiKit::Node("LevelComplete", root, {0.5f, 0.5f}, {0, 200}, {1000, 160});
-    UiKit::Label("LevelCompleteText", complete->transform(), "STAGE COMPLETE", 100, {0.5f, 0.5f}, {0, 0}, {1000, 160},
-                 TextAnchor::MiddleCenter, Color::Bytes(255, 230, 90));
-    complete->SetActive(false);
-    manager.LevelComplete_Text = complete;
 
     BuildPauseWindow(d.buttons, root);
     BuildUpgradeScreen(d.buttons, root);
@@ -382,11 +503,18 @@ Prefab ScorePopUpPrefab() {
         auto* canvas = root.AddComponent<Canvas>();
         canvas->sortingOrder = 20;
         canvas->receivesEvents = false;
-        root.AddComponent<CanvasScaler>();
-        // The text rests 320 units above the middle; it is launched from the middle and flies there.
-        Text* t = UiKit::Label("PopText", root.transform(), "", 76, {0.5f, 0.5f}, {0, 0}, {900, 220},
+        root.AddComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+        // The lane stands in the band below the car; the text rests a short flight above its foot
+        // and is launched from there.
+        GameObject* lane = UiKit::Node("PopUpLane", root.transform(), {0.5f, 0.f}, {0, 0}, kPopUpSize);
+        lane->GetComponent<RectTransform>()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {kPopUpLaneX, kPopUpLaneHeight},
+                                                 kPopUpSize);
+        Text* t = UiKit::Label("PopText", lane->transform(), "", 46, {0.5f, 0.5f}, {0, 0}, kPopUpSize,
                                TextAnchor::MiddleCenter, Color::Bytes(120, 255, 140));
-        t->transform()->SetLocalPosition({0.f, 320.f, 0.f});
+        t->resizeTextForBestFit = true;
+        t->resizeTextMinSize = 28;
+        t->resizeTextMaxSize = 46;
+        t->transform()->SetLocalPosition({0.f, kPopUpFlight, 0.f});
     });
 }
 

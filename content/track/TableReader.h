@@ -24,7 +24,9 @@ public:
     json Parse(std::string_view text) const {
         try {
             return json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Not only a syntax error: a number too big for a double is out_of_range (found by the
+            // fuzzer; its cases are in fuzz/crashes).
             throw TableError(file_, "(document)", std::string("not valid JSON: ") + e.what());
         }
     }

@@ -1,5 +1,6 @@
 #include "content/ui/UiKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/Button.h"
@@ -17,7 +18,9 @@ Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     canvas->sortingOrder = sortingOrder;
     auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {1080.f, 1920.f};
-    scaler->matchWidthOrHeight = 0.f;
+    // The whole 1080x1920 layout fits any screen: a portrait phone matches its width, a landscape
+    // one its height, and what is anchored to a side or corner moves out to the screen's edge.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     return canvas;
 }
 
@@ -155,7 +158,49 @@ std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
     tex->Apply();
     return tex;
 }
+float Capsule(float u, float v, Vector2 a, Vector2 b, float r) {
+    const Vector2 p(u, v), ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+    return glm::length(p - (a + ab * t)) - r;
+}
+
+float RoundedBox(float u, float v, Vector2 centre, Vector2 half, float r) {
+    const Vector2 q = glm::abs(Vector2(u, v) - centre) - half + Vector2(r);
+    return glm::length(glm::max(q, Vector2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - r;
+}
 }  // namespace
+
+std::shared_ptr<Texture2D> FingerIcon(int size) {
+    // A hand seen from its back, pointing down: the index finger straight down to the tip at the
+    // bottom middle, the other fingers curled under the palm (thin gaps between them), the thumb
+    // on the left, a cuff at the wrist.
+    return Icon(size, "FingerIcon", [](float u, float v) {
+        const float finger = Capsule(u, v, {0.f, -0.8f}, {0.f, 0.15f}, 0.18f);
+        const float palm = RoundedBox(u, v, {0.16f, 0.42f}, {0.42f, 0.3f}, 0.2f);
+        float curled = 1e9f;
+        for (float x : {0.3f, 0.48f, 0.64f}) curled = std::min(curled, Capsule(u, v, {x, 0.08f}, {x, 0.3f}, 0.1f));
+        const float thumb = Capsule(u, v, {-0.22f, 0.5f}, {-0.36f, 0.12f}, 0.13f);
+        const float cuff = RoundedBox(u, v, {0.16f, 0.87f}, {0.38f, 0.1f}, 0.03f);
+        const bool gap = (std::abs(u - 0.2f) < 0.025f && v < 0.24f) || (std::abs(u - 0.39f) < 0.02f && v < 0.22f) ||
+                         (std::abs(u - 0.56f) < 0.02f && v < 0.22f) || (std::abs(v - 0.74f) < 0.025f);
+        return std::min({finger, palm, curled, thumb, cuff}) <= 0.f && !gap;
+    });
+}
+
+std::shared_ptr<Texture2D> RingIcon(int size) {
+    return Icon(size, "RingIcon", [](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        return r >= 0.7f && r <= 0.95f;
+    });
+}
+
+std::shared_ptr<Texture2D> ArrowUpIcon(int size) {
+    return Icon(size, "ArrowUpIcon", [](float u, float v) {
+        const bool shaft = std::abs(u) <= 0.2f && v >= -0.9f && v <= 0.15f;
+        const bool head = v >= 0.05f && v <= 0.95f && std::abs(u) <= 0.7f * (0.95f - v) / 0.9f;
+        return shaft || head;
+    });
+}
 
 std::shared_ptr<Texture2D> HeartIcon(int size) {
     return Icon(size, "HeartIcon", [](float u, float v) {

@@ -19,7 +19,7 @@ namespace UiKit {
 inline const Color kInk = Color::Bytes(255, 255, 255);
 inline const Color kOutline = Color::Bytes(20, 24, 40, 220);
 
-// An overlay canvas scaled from 1080x1920 to the screen (matching the width).
+// An overlay canvas whose 1080x1920 layout is scaled to fit inside the screen.
 Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0);
 // A child with a RectTransform anchored at `anchor` (0..1 of the parent), pivot = anchor.
 GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);
@@ -30,13 +30,15 @@ Image* Panel(const std::string& name, Transform* parent, Color color, Vector2 an
 void Fill(GameObject* node);
 
 // ---- windows and controls ----
-inline const Color kCard = Color::Bytes(22, 28, 52, 245);
-inline const Color kDim = Color::Bytes(6, 8, 18, 175);
+// Cards are opaque: nothing of the screen behind shows through a window's words.
+inline const Color kCard = Color::Bytes(22, 28, 52);
+inline const Color kDim = Color::Bytes(6, 8, 18, 205);
 inline const Color kGo = Color::Bytes(46, 176, 86);
 inline const Color kCalm = Color::Bytes(48, 118, 222);
 inline const Color kStop = Color::Bytes(206, 62, 58);
 inline const Color kMuted = Color::Bytes(86, 94, 120);
 inline const Color kGold = Color::Bytes(255, 206, 48);
+inline const Color kCaption = Color::Bytes(220, 226, 240);  // small words that say what a number means
 
 // A labelled push button (a solid plate with an outline) that calls `onClick`.
 Button* PushButton(const std::string& name, Transform* parent, const std::string& label, Vector2 anchor,
@@ -67,4 +69,9 @@ Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vec
 // Icons drawn in white with soft edges; tint them with the graphic's colour.
 std::shared_ptr<Texture2D> HeartIcon(int size = 96);
 std::shared_ptr<Texture2D> StarIcon(int size = 96);
+// A hand pointing down, its fingertip at the bottom middle (kFingertip of the height up).
+std::shared_ptr<Texture2D> FingerIcon(int size = 160);
+inline constexpr float kFingertip = 0.04f;
+std::shared_ptr<Texture2D> RingIcon(int size = 128);
+std::shared_ptr<Texture2D> ArrowUpIcon(int size = 96);
 }  // namespace UiKit

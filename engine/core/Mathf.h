@@ -3,6 +3,7 @@
 // +z forward; a yaw of +90 degrees turns +z into +x; Euler angles apply z, then x, then y.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/MathTypes.h"
 
@@ -35,6 +36,17 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = INFINITY);
 float SmoothStep(float from, float to, float t);
 int RoundToInt(float v);
+// Growth of a stored count or score: stops at the ends of int instead of overflowing.
+inline int SaturatingAdd(int a, int b) {
+    int r = 0;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+inline int SaturatingMul(int a, int b) {
+    int r = 0;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) != (b < 0) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
 int FloorToInt(float v);
 int CeilToInt(float v);
 }  // namespace Mathf

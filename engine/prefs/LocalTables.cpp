@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The preference store waits this long for another program's write; so do we.
-constexpr int kBusyTimeoutMs = 500;
+// Never hold a frame for another program's write: a write that finds the file locked stays in
+// memory and goes out, with every row, at the next change (the tables are a few rows).
+constexpr int kBusyTimeoutMs = 2;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS receipts(id INTEGER PRIMARY KEY, product TEXT NOT NULL, "
@@ -181,7 +182,7 @@ struct Side {
         if (now == file && !now.empty() && FileMoved()) {
             // Deleted or replaced under us: the store makes a fresh file; our rows go into it.
             CloseDb();
-            PlayerPrefs::Save();
+            PlayerPrefs::RemakeIfRemoved();
             std::string error;
             if (PlayerPrefs::Location() == file && OpenDb(error)) {
                 behind = true;

@@ -122,6 +122,7 @@ struct UiCommand {
     float fontSize = 32.f;  // pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = true;
+    float lineSpacing = 1.f;  // line to line, in lines of the font
     // Effects drawn under a text or quad
     bool outline = false;
     Color outlineColor = Color::Black();

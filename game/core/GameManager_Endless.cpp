@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraMove.h"
 #include "game/core/GameStatistics.h"
@@ -70,7 +72,7 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
     CarController* car = CarController::instance.get();
     const bool powerCube = scoreString.find("Power Cube") != std::string::npos;
     if (!powerCube && car) ++car->perfectDriftCount;
-    const int points = scoreToAdd * UpgradeScore_Manager::stage_Index;
+    const int points = Mathf::SaturatingMul(scoreToAdd, UpgradeScore_Manager::stage_Index);
     ++GameStatistics::Perfect_Drifts_X_Times;
 
     // Pool: the first resting pop-up, or a new one when all are in flight.
@@ -84,11 +86,12 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
         }
     if (!popUp && Score_Pop_Up) {
         GameObject* made = Object::Instantiate(Score_Pop_Up, Vector3(0.f), Quat::identity);
+        PlaceInLane(made->transform(), popUpList.size());
         LaunchPopUp(made->transform(), scoreString, points);
         popUpList.push_back(made->transform());
     }
 
-    perfectDriftScore += points;
+    perfectDriftScore = Mathf::SaturatingAdd(perfectDriftScore, points);
     const int count = car ? car->perfectDriftCount : 0;
     Debug::Log("perfectDriftScore " + std::to_string(perfectDriftScore) + " :_Count" + std::to_string(count));
     SetScoreText(perfectDriftScore);
@@ -99,6 +102,19 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
             cameraMove = CarController::car->GetComponentInChildren<CameraMove>(true);
         if (cameraMove) cameraMove->DoWheelie();
     }
+}
+
+// A new pop-up is made only while all the others fly, so each one of the pool keeps a lane of its
+// own: the template's lane for the first, mirrored across the middle for the second, and so on.
+// The lane is the text's parent (the pop-up's root is the canvas and takes the whole screen).
+void GameManager_Endless::PlaceInLane(Transform* popUp, std::size_t index) {
+    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
+    Transform* lane = text ? text->transform()->parent() : nullptr;
+    RectTransform* rt = lane && lane != popUp ? RectTransform::Of(lane->gameObject()) : nullptr;
+    if (!rt) return;
+    Vector2 p = rt->anchoredPosition();
+    if (index % 2 == 1) p.x = -p.x;
+    rt->SetAnchoredPosition(p);
 }
 
 void GameManager_Endless::LaunchPopUp(Transform* popUp, const std::string& scoreString, int points) {

@@ -46,6 +46,7 @@ private:
     Routine EndlessStart();
     Routine HideLevelComplete();
     Routine StopCarAfterCrash();
+    void PlaceInLane(Transform* popUp, std::size_t index);
     void LaunchPopUp(Transform* popUp, const std::string& scoreString, int points);
     void SaveHighscore();
 };

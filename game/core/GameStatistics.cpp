@@ -24,6 +24,9 @@ int GameStatistics::endlessHighestScore = -1;
 Ref<GameStatistics> GameStatistics::instance;
 
 namespace {
+// Counters load clamped to this, so the ++ of a whole session can never overflow them.
+constexpr int kCounterMax = 1'000'000'000;
+
 // The twelve counters that have a key, each stored under its own name.
 const std::pair<const char*, int*> kStored[] = {
     {"Fall_X_times_in_Water", &GameStatistics::Fall_X_times_in_Water},
@@ -51,13 +54,13 @@ void GameStatistics::Awake() {
     instance = this;
     Object::DontDestroyOnLoad(gameObject());
     if (Fall_X_times_in_Water == -1)
-        for (const auto& [key, counter] : kStored) *counter = PlayerPrefs::GetInt(key, 0);
-    if (endlessHighestScore == -1) endlessHighestScore = PlayerPrefs::GetInt("EndlessHighestScore", 0);
+        for (const auto& [key, counter] : kStored) *counter = std::clamp(PlayerPrefs::GetInt(key, 0), 0, kCounterMax);
+    if (endlessHighestScore == -1) endlessHighestScore = std::max(0, PlayerPrefs::GetInt("EndlessHighestScore", 0));
     LevelStatusManager::fillLevelUnlockStatusArray();
 }
 
 void GameStatistics::SaveCounters() {
-    for (const auto& [key, counter] : kStored) PlayerPrefs::SetInt(key, std::max(*counter, 0));
+    for (const auto& [key, counter] : kStored) PlayerPrefs::SetInt(key, std::clamp(*counter, 0, kCounterMax));
 }
 
 void GameStatistics::OnDestroy() {
@@ -68,7 +71,9 @@ void GameStatistics::OnDestroy() {
 // A phone may kill a game in the background, and a desktop may never close it cleanly: progress
 // must not wait for the destruction of this component.
 void GameStatistics::OnApplicationPause(bool paused) {
-    if (paused) SaveCounters();
+    if (!paused) return;
+    SaveCounters();
+    PlayerPrefs::Checkpoint();
 }
 
 void GameStatistics::OnApplicationQuit() { SaveCounters(); }

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/CameraShakes.h"
@@ -22,8 +23,6 @@
 #include "game/vehicle/TapHelper.h"
 
 namespace {
-// Where a pop-up's text flies to, as fractions of the screen from the bottom-left.
-constexpr float kPopUpToX = 0.45f, kPopUpToY = 0.7f;
 constexpr float kPopUpTime = 0.75f;
 const Color kGoalMet = Color::Bytes(120, 255, 140);
 
@@ -113,34 +112,44 @@ void GameManager_Missions::AddScore(int scoreToAdd, std::string scoreString) {
     if (!popUp && Score_Pop_Up) {
         GameObject* made = Object::Instantiate(Score_Pop_Up, Vector3(0.f), Quat::identity);
         popUp = made->transform();
+        PlaceInLane(popUp, popUpList.size());
         popUpList.push_back(popUp);
     }
     if (popUp) LaunchPopUp(popUp, scoreString, scoreToAdd);
     SoundManager::PlaySfx(SoundManager::SOUND_SCORETEXT_MOVEUP);
 
     if (MissionValueHolder* values = Values()) {
-        values->coneHitScore += scoreToAdd;
+        values->coneHitScore = Mathf::SaturatingAdd(values->coneHitScore, scoreToAdd);
         CarController::mission_Accomplished = values->coneHitScore >= values->TotalCones;
     }
     ShowCount();
 }
 
+// Each pop-up of the pool keeps a lane of its own, as in the endless run: the template's lane for
+// the first, mirrored across the middle for the second, and so on.
+void GameManager_Missions::PlaceInLane(Transform* popUp, std::size_t index) {
+    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
+    Transform* lane = text ? text->transform()->parent() : nullptr;
+    RectTransform* rt = lane && lane != popUp ? RectTransform::Of(lane->gameObject()) : nullptr;
+    if (!rt) return;
+    Vector2 p = rt->anchoredPosition();
+    if (index % 2 == 1) p.x = -p.x;
+    rt->SetAnchoredPosition(p);
+}
+
+// The text flies up its lane to the resting place the template gives it, in the band below the
+// car, so no pop-up covers the road ahead.
 void GameManager_Missions::LaunchPopUp(Transform* popUp, const std::string& scoreString, int scoreToAdd) {
     Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
     if (!text) return;
     Transform* t = text->transform();
+    const Vector3 rest = t->localPosition();
     t->SetLocalPosition(Vector3(0.f));
     text->text = scoreString + "\n+" + std::to_string(scoreToAdd);
     Tween::Cancel(t->gameObject());
-    // The pop-up's canvas is centred on the screen: the target is measured from its middle, in
-    // its own units, so it lands at the same place of the screen whatever its size.
-    const Canvas* canvas = popUp->gameObject()->GetComponent<Canvas>();
-    const float scale = canvas ? std::max(canvas->ComputeScaleFactor(), 1e-3f) : 1.f;
-    const Vector3 to((kPopUpToX - 0.5f) * static_cast<float>(Screen::width) / scale,
-                     (kPopUpToY - 0.5f) * static_cast<float>(Screen::height) / scale, 0.f);
     Ref<Transform> target = popUp;
     Ref<GameManager_Missions> self = this;
-    Tween::MoveLocal(t->gameObject(), to, kPopUpTime).SetEase(Ease::Linear).SetOnComplete([self, target] {
+    Tween::MoveLocal(t->gameObject(), rest, kPopUpTime).SetEase(Ease::Linear).SetOnComplete([self, target] {
         if (self && target) self->DeActiveSelf(target.get());
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
@@ -114,7 +115,7 @@ void ThemeManager::UpdateFillingBar() const {
 
 void ThemeManager::AddCoin() {
     // The stored balance is the truth here: the shop's copy is loaded only on the main screen.
-    const int balance = PlayerPrefs::GetInt(kCoinsKey, 0) + 1;
+    const int balance = Mathf::SaturatingAdd(std::max(0, PlayerPrefs::GetInt(kCoinsKey, 0)), 1);
     PlayerPrefs::SetInt(kCoinsKey, balance);
 }
 

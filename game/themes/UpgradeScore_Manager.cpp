@@ -4,17 +4,24 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 
 int UpgradeScore_Manager::stage_Index = -1;
+
+namespace {
+// Far beyond any stage a player reaches; shown and counted from (stage + 1, points times stage)
+// without overflowing.
+constexpr int kMaxStage = 1'000'000'000;
+}  // namespace
 int UpgradeScore_Manager::upgrade_CurrentScore = -1;
 
 void UpgradeScore_Manager::Awake() {
     bonusTextList.clear();
-    if (upgrade_CurrentScore == -1) upgrade_CurrentScore = PlayerPrefs::GetInt("upgrade_CurrentScore", 0);
-    // Stages count from 1: a damaged stored value would turn every award negative.
-    if (stage_Index == -1) stage_Index = std::max(1, PlayerPrefs::GetInt("stage_Index", 1));
+    // Stored values are clamped to what they can mean: a damaged or edited store holds anything.
+    if (upgrade_CurrentScore == -1) upgrade_CurrentScore = std::max(0, PlayerPrefs::GetInt("upgrade_CurrentScore", 0));
+    if (stage_Index == -1) stage_Index = std::clamp(PlayerPrefs::GetInt("stage_Index", 1), 1, kMaxStage);
 }
 
 RectTransform* UpgradeScore_Manager::GetMovingText() { return bonusTextList.empty() ? nullptr : TakeItFromPool(); }
@@ -34,8 +41,11 @@ void UpgradeScore_Manager::DeActiveItem(GameObject* item) {
 }
 
 void UpgradeScore_Manager::RaiseStage() {
-    stage_Index = std::max(1, stage_Index + 1);
+    stage_Index = std::clamp(Mathf::SaturatingAdd(stage_Index, 1), 1, kMaxStage);
     PlayerPrefs::SetInt("stage_Index", stage_Index);
+    // The end of a stage: the progress goes into the store's main file, beyond reach of damage
+    // to its journal.
+    PlayerPrefs::Checkpoint();
 }
 
 void UpgradeScore_Manager::ResetStatics() {

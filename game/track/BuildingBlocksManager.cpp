@@ -27,7 +27,8 @@ void BuildingBlocksManager::Awake() {
 }
 
 void BuildingBlocksManager::ChooseInitialStyle() {
-    const int index = std::max(PlayerPrefs::GetInt("stage_Index", 1) - 1, 0);
+    // The stored stage may be anything; below 1 it is stage 1.
+    const int index = std::max(PlayerPrefs::GetInt("stage_Index", 1), 1) - 1;
     if (index < static_cast<int>(blocksIndex_BasedonStage.size())) {
         const std::vector<int>& styles = blocksIndex_BasedonStage[index];
         const bool seasoned =

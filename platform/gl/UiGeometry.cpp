@@ -169,7 +169,8 @@ void UiGeometry::AddText(const UiCommand& c, Vector2 offset, const Vector4& colo
     int lines = 1;
     for (char ch : text)
         if (ch == '\n') ++lines;
-    const float ascent = m.ascender * size, descent = -m.descender * size, lineHeight = m.lineHeight * size;
+    const float ascent = m.ascender * size, descent = -m.descender * size;
+    const float lineHeight = m.lineHeight * size * c.lineSpacing;
     const float blockHeight = (lines - 1) * lineHeight + ascent + descent;
 
     const int a = static_cast<int>(c.alignment);

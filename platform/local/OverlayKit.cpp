@@ -15,7 +15,8 @@ Canvas* MakeCanvas(const std::string& name, int sortingOrder, bool takesPointer)
     canvas->receivesEvents = takesPointer;
     auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {1080.f, 1920.f};
-    scaler->matchWidthOrHeight = 0.f;
+    // The whole layout fits a landscape screen too (it then matches the height).
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     Object::DontDestroyOnLoad(go);
     return canvas;
 }

@@ -53,6 +53,10 @@ TEST(CommandLine, GoodOptionsAreRead) {
         EXPECT_EQ(parsed.autoplayNoiseMs, n.ms) << n.args[0] << " " << n.args.size();
     }
     EXPECT_GT(kWindowAutoplayNoiseMs, 0.f);
+    AppOptions decimal;
+    EXPECT_FALSE(Parse({"--frames", "010", "--seed", "18446744073709551615"}, decimal));
+    EXPECT_EQ(decimal.frames, 10) << "a leading zero is not octal";
+    EXPECT_EQ(decimal.seed, 18446744073709551615u);
 }
 
 TEST(CommandLine, WrongArgumentsExitWithTwo) {
@@ -72,11 +76,29 @@ TEST(CommandLine, WrongArgumentsExitWithTwo) {
         {"--replay", "r.txt", "--record", "s.txt"},
         {"--replay", "r.txt", "--scene", "Showcase"},
         {"--replay", "r.txt", "--size", "720x1280"},
+        // Numbers are plain decimals: no wrapping of a sign or an overflow, no base prefix.
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "99999999999999999999"},
+        {"--seed", "+5"},
+        {"--seed", " 5"},
+        {"--frames", "0x10"},
+        {"--frames", "100000001"},
+        {"--frames", "-3"},
+        // An empty value is a mistake, never the default.
+        {"--seed", ""},
+        {"--frames", ""},
+        {"--record", ""},
+        {"--replay", ""},
+        {"--data-dir", ""},
+        {"--screenshot", ""},
+        {"--scene", ""},
+        {"--size", ""},
     };
     for (const auto& args : bad) {
         AppOptions o;
         const auto rc = Parse(args, o);
-        ASSERT_TRUE(rc.has_value()) << args[0];
+        ASSERT_TRUE(rc.has_value()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_EQ(*rc, 2) << args[0];
     }
     AppOptions o;

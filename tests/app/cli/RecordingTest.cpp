@@ -176,6 +176,12 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
         {withLine(4, "speed 3"), 5, "unknown header field 'speed'"},
         {withLine(firstEvent + 9, ""), 23, "ends without its 'end' line"},
         {good + "4 down 0 1 1\n", 24, "text after the 'end' line"},
+        // Found by the fuzzer: a header line whose first word is an unclosed quote has no word.
+        {withLine(4, "\"seed 5"), 5, "not closed"},
+        {withLine(4, "\""), 5, "not closed"},
+        {withLine(firstEvent + 9, "end 2147483647"), 23, "idles at most an hour"},
+        {withLine(firstEvent + 8, "900000 up 2 270 96"), 22, "more than an hour after frame 10"},
+        {withLine(firstEvent, "0 down 0 " + std::string(70000, '1') + " 2"), 14, "longer than 65536 characters"},
     };
     for (const Case& c : cases) {
         Recording r;
@@ -184,4 +190,27 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
         EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+// A bad token is echoed as a short excerpt, never whole.
+TEST(RecordingFormat, ErrorsQuoteOnlyAnExcerptOfABadToken) {
+    std::string text = Text(Sample());
+    const std::string bad = "seed " + std::string(60000, '7') + "x";
+    text.replace(text.find("seed "), text.find('\n', text.find("seed ")) - text.find("seed "), bad);
+    Recording r;
+    std::string error;
+    EXPECT_FALSE(Parse(text, r, error));
+    EXPECT_NE(error.find("seed must be a whole number"), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u);
+}
+
+// Lines of blanks are as empty lines, in the header and among the events.
+TEST(RecordingFormat, BlankLinesAreSkipped) {
+    std::string text = Text(Sample());
+    text.insert(text.find("seed "), "   \t \n");
+    text.insert(text.find("0 down"), " \r\n");
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(Parse(text, r, error)) << error;
+    EXPECT_EQ(r.events.size(), Sample().events.size());
 }

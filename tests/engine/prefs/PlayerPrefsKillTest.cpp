@@ -36,6 +36,8 @@ std::optional<long> SetOfText(const std::string& text) {
             PlayerPrefs::SetInt(KeyOf(s), static_cast<int>(s));
         else
             PlayerPrefs::SetString(KeyOf(s), TextOf(s));
+        // As the end of a stage does: the checkpoint runs beside the writes that follow.
+        if (s % 97 == 96) PlayerPrefs::Checkpoint();
         const char done = 1;
         if (write(confirmFd, &done, 1) != 1) _exit(3);
     }

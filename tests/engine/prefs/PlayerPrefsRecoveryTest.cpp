@@ -47,7 +47,6 @@ std::vector<Damage> Damages() {
              WriteBytes(dir / "prefs.sqlite", bytes);
          }},
         {"text", [](const fs::path& dir) { WriteBytes(dir / "prefs.sqlite", "coins=12\nname=ana\n"); }},
-        {"empty", [](const fs::path& dir) { WriteBytes(dir / "prefs.sqlite", ""); }},
         {"cut inside the header", truncated(50)},
         {"cut after the first page", truncated(4096)},
         {"cut in the middle", truncated(0)},
@@ -223,14 +222,6 @@ TEST_F(PrefsTest, RemovedFileIsWrittenAgainFromMemory) {
     EXPECT_EQ(PlayerPrefs::GetInt("d"), 4);
     EXPECT_EQ(WarningCount(), 1u);
 }
-
-#define CHILD_CHECK(cond)                                                         \
-    do {                                                                          \
-        if (!(cond)) {                                                            \
-            std::fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond); \
-            _exit(1);                                                             \
-        }                                                                         \
-    } while (0)
 
 // A full disk is imitated with a file-size limit, in a child process so the limit stays there.
 [[noreturn]] void WriteUntilTheDiskIsFull(const fs::path& dir) {

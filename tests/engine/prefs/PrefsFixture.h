@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace prefs_test {
 
@@ -89,6 +95,63 @@ private:
 };
 
 inline std::string QuickCheck(const fs::path& file) { return RawDb(file).Text("PRAGMA quick_check"); }
+
+// For code run in a child process: a failed check ends the child with code 1.
+#define CHILD_CHECK(cond)                                                         \
+    do {                                                                          \
+        if (!(cond)) {                                                            \
+            std::fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond); \
+            _exit(1);                                                             \
+        }                                                                         \
+    } while (0)
+
+// The exit code of `body` run in a child process (it should end with _exit), or -1 on a signal.
+// The store must be closed before: a child shares what the parent has open.
+inline int RunChild(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Leaves a store as a killed game leaves it: `sets` ran, nothing was closed, every change is only
+// in the journal (no checkpoint happens for a few small changes).
+inline void LeaveAsKilled(const fs::path& dir, const std::function<void()>& sets) {
+    PlayerPrefs::ResetForTests();
+    const int code = RunChild([&] {
+        if (!PlayerPrefs::Open(dir)) _exit(2);
+        sets();
+        _exit(0);
+    });
+    ASSERT_EQ(code, 0);
+}
+
+// The exit code a child uses when it cannot take the identity a test needs.
+inline constexpr int kCannotDropRoot = 77;
+inline constexpr unsigned kNobody = 65534;
+
+// A folder a child that called BecomeUnprivileged cannot write to. Root writes anywhere, so as
+// root the folder and its files are given to "nobody", whom the child becomes.
+inline void MakeReadOnlyForChild(const fs::path& folder) {
+    if (geteuid() == 0) {
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            if (lchown(e.path().c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << e.path();
+        if (lchown(folder.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << folder;
+    }
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+// In the child: give up root, so folder permissions hold.
+inline void BecomeUnprivileged() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kCannotDropRoot);
+}
 
 class PrefsTest : public ::testing::Test {
 protected:

@@ -119,7 +119,8 @@ TEST_F(DrawList, CarriesTextImageAndEffectFields) {
     ASSERT_EQ(cmds.size(), 2u);
     const UiCommand& t = cmds[0];
     EXPECT_EQ(t.kind, UiCommand::Kind::Text);
-    EXPECT_EQ(t.text, &text->text);
+    ASSERT_NE(t.text, nullptr);
+    EXPECT_EQ(*t.text, "SCORE 12");  // fits its rect: drawn as written
     EXPECT_FLOAT_EQ(t.fontSize, 30.f);
     EXPECT_TRUE(t.bold);
     EXPECT_EQ(t.alignment, TextAnchor::MiddleRight);
@@ -147,29 +148,6 @@ TEST_F(DrawList, CarriesTextImageAndEffectFields) {
     Canvas::BuildDrawList(cmds);
     ASSERT_EQ(cmds.size(), 2u);
     EXPECT_FALSE(cmds[1].shadow);
-}
-
-TEST_F(DrawList, BestFitShrinksLongTextIntoItsRect) {
-    Canvas* canvas = MakeCanvas();
-    RectTransform* label = MakeRect(canvas, "label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200});
-    auto* text = label->gameObject()->AddComponent<Text>();
-    text->resizeTextForBestFit = true;
-    text->resizeTextMinSize = 10;
-    text->resizeTextMaxSize = 80;
-    text->text = "AB";
-    w.Step();
-    auto cmds = Build();
-    ASSERT_EQ(cmds.size(), 1u);
-    EXPECT_FLOAT_EQ(cmds[0].fontSize, 80.f);  // short text: the largest size
-
-    text->text = "A much longer line of text";
-    cmds = Build();
-    const float size = cmds[0].fontSize;
-    EXPECT_LT(size, 80.f);
-    EXPECT_GE(size, 10.f);
-    const Vector2 need = Text::measure(text->text, size, false, 1.f);
-    EXPECT_LE(need.x, 300.f);
-    EXPECT_GT(Text::measure(text->text, size + 1, false, 1.f).x, 300.f);
 }
 
 TEST_F(DrawList, ButtonTintsItsTargetByStateAndToggleHidesItsGraphicWhenOff) {

@@ -44,11 +44,6 @@ struct Picture {
     }
 };
 
-Vector2 MeasureWithFont(std::string_view text, float size, bool bold, float lineSpacing) {
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
-}
-
 class WindowShots : public ::testing::Test {
 protected:
     static constexpr int kWidth = 1080, kHeight = 1920;
@@ -65,7 +60,7 @@ protected:
         renderer_ = std::make_unique<GlRenderer>();
         ASSERT_TRUE(renderer_->Init()) << renderer_->LastError();
         Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
-        Text::measure = &MeasureWithFont;
+        Text::measure = &MeasureTextBlock;
         RegisterScenes();
         UpgradeScore_Manager::stage_Index = 3;
         w_.LoadScene("Drift_Endless_2");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/Text.h"
 #include "platform/gl/FontCache.h"
 #include "platform/gl/TextMeasure.h"
 #include "platform/gl/UiGeometry.h"
@@ -133,8 +134,10 @@ protected:
     void SetUp() override {
         if (!FontCache::Shared().Ready(true)) GTEST_SKIP() << "no font installed";
     }
-    static Box2 Layout(const std::string& s, TextAnchor a, float size = 40.f, RectF r = {0, 0, 400, 200}) {
+    static Box2 Layout(const std::string& s, TextAnchor a, float size = 40.f, RectF r = {0, 0, 400, 200},
+                       float lineSpacing = 1.f) {
         UiCommand t;
+        t.lineSpacing = lineSpacing;
         t.kind = UiCommand::Kind::Text;
         t.text = &s;
         t.fontSize = size;
@@ -177,6 +180,34 @@ TEST_F(TextLayout, MeasureTextMatchesWhatIsDrawn) {
     EXPECT_FLOAT_EQ(MeasureText("ab\nabcd", 30.f), MeasureText("abcd", 30.f));
     EXPECT_FLOAT_EQ(MeasureText("", 30.f), 0.f);
     EXPECT_LT(MeasureText("iii", 30.f, false), MeasureText("WWW", 30.f, false));
+}
+
+// Layouts made without a window (tests, headless runs) measure with a table of the font's advances:
+// it must agree with the font the renderer draws with.
+TEST_F(TextLayout, TheHeadlessEstimateAgreesWithTheFont) {
+    if (FontCache::Shared().FontFile(true).find("DejaVuSans-Bold") == std::string::npos)
+        GTEST_SKIP() << "another face than DejaVu Sans is installed: " << FontCache::Shared().FontFile(true);
+    for (const bool bold : {true, false})
+        for (const std::string s : {"Keep your finger down", "CORNERS TO NEXT STAGE", "Best : 12345",
+                                    "Outstanding ! \nSpeed Level X 2", "{[(%&@#)]} ~ |/\\ _-+=*^$!?"}) {
+            const Vector2 real = MeasureTextBlock(s, 64.f, bold, 1.f);
+            const Vector2 guess = Text::EstimateSize(s, 64.f, bold, 1.f);
+            EXPECT_NEAR(guess.x, real.x, real.x * 0.002f) << s;
+            EXPECT_NEAR(guess.y, real.y, real.y * 0.002f) << s;
+        }
+}
+
+// Spaced lines stack by the spacing, and the block measure follows them.
+TEST_F(TextLayout, LineSpacingSpreadsTheLinesAsMeasured) {
+    const float lh = FontCache::Shared().Metrics(true).lineHeight * 40.f;
+    const Box2 one = Layout("HH", TextAnchor::UpperLeft, 40.f, {0, 0, 400, 400}, 1.5f);
+    const Box2 three = Layout("HH\nHH\nHH", TextAnchor::UpperLeft, 40.f, {0, 0, 400, 400}, 1.5f);
+    EXPECT_NEAR(one.min.y - three.min.y, 2.f * 1.5f * lh, 1.f);
+    EXPECT_NEAR(MeasureTextBlock("HH\nHH\nHH", 40.f, true, 1.5f).y - MeasureTextBlock("HH", 40.f, true, 1.5f).y,
+                2.f * 1.5f * lh, 1e-3f);
+    // Centred, the spaced block sits in the middle of its rect.
+    const Box2 mid = Layout("HH\nHH\nHH", TextAnchor::MiddleCenter, 40.f, {0, 0, 400, 400}, 1.5f);
+    EXPECT_NEAR((mid.min.y + mid.max.y) * 0.5f, 200.f, 8.f);
 }
 
 TEST(FontCacheUtf8, DecodesAndReplacesMalformedBytes) {

@@ -1,0 +1,159 @@
+// What a player sees in the first minutes, drawn by the real renderer over the shipped scenes at a
+// small and a large portrait phone and in landscape: the run, the early-release alert, the praise
+// pop-up at its largest beside a score pop-up, and the game-over card over the main screen.
+// Set CL_UI_SHOTS_DIR to keep the pictures as PNG files (named after the screen size).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "content/scenes/Scenes.h"
+#include "engine/render/RenderGather.h"
+#include "game/core/GameManager.h"
+#include "game/themes/Complement_PopupText.h"
+#include "game/themes/ThemeManager.h"
+#include "game/ui/GameOverUi.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Screenshot.h"
+#include "platform/gl/TextMeasure.h"
+#include "tests/support/OffscreenWindow.h"
+#include "tests/support/ShippedRun.h"
+
+namespace {
+
+struct Size {
+    int width, height;
+};
+
+std::string SizeName(const testing::TestParamInfo<Size>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+struct Shot {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    // From the bottom-left, as the interface places things.
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4]; }
+};
+
+class LookShots : public testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        testsupport::OffscreenWindowOptions o;
+        o.width = GetParam().width;
+        o.height = GetParam().height;
+        o.highDpi = false;
+        if (!testsupport::OpenOffscreenWindow(window_, o))
+            GTEST_SKIP() << "no GL context here: " << window_.LastError();
+        renderer_ = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer_->Init()) << renderer_->LastError();
+        Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
+        Text::measure = &MeasureTextBlock;
+    }
+
+    void TearDown() override {
+        World::Get().Reset();
+        Text::measure = &Text::EstimateSize;
+        renderer_.reset();
+        window_.Destroy();
+    }
+
+    Shot Draw(const std::string& name) {
+        RenderFrame frame;
+        RenderGather::Gather(frame, Screen::width, Screen::height);
+        Canvas::BuildDrawList(frame.ui);
+        renderer_->Render(frame);
+        Shot s;
+        s.rgba = renderer_->ReadPixels(s.width, s.height);
+        if (const char* dir = std::getenv("CL_UI_SHOTS_DIR")) {
+            const std::string file = std::string(dir) + "/" + name + "_" + std::to_string(GetParam().width) + "x" +
+                                     std::to_string(GetParam().height) + ".png";
+            EXPECT_TRUE(WritePng(file, s.rgba, s.width, s.height));
+        }
+        return s;
+    }
+
+    // A run under way at the first stage, help done.
+    void StartRun() {
+        ShippedRun::ReturningPlayer(1);
+        w_.StartEndless();
+        w_.StepSeconds(2.5f);
+    }
+
+    ShippedRun w_;
+    SdlWindow window_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+TEST_P(LookShots, TheRunUnderWay) {
+    StartRun();
+    Draw("run");
+}
+
+TEST_P(LookShots, TheEarlyReleaseAlert) {
+    StartRun();
+    CarController* car = ShippedRun::Car();
+    ASSERT_TRUE(car && car->gamePlayAlert);
+    car->gamePlayAlert->gameObject()->SetActive(true);
+    w_.Step();
+    Draw("early_release_alert");
+}
+
+// A rewarded drift at the last theme: the praise enters at twice its size (a little more as its
+// curve swings back first) while the drift's score pop-up flies.
+TEST_P(LookShots, ThePraisePopUpAtItsLargest) {
+    StartRun();
+    ThemeManager* themes = ThemeManager::themeManager.get();
+    ASSERT_TRUE(themes && themes->c_PopupText);
+    themes->c_PopupText->ShowRewardPopUp(9, true, PopupMessageType::PerfectDrift);
+    GameManager::instance->AddScore(10, "Perfect Drift");
+    w_.StepSeconds(0.17f);
+    Draw("praise_popup");
+}
+
+// Nothing of the main screen shows through or beside the card: drawn with and without the title
+// and tagline under it, the card's pixels are the same.
+TEST_P(LookShots, TheGameOverCardOverTheMainScreen) {
+    StartRun();
+    GameManager::instance->GameOver();
+    ShippedRun::Display()->GameOverScreen();
+    w_.Step(3);
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "MainScreen");
+    GameOverUi* over = GameOverUi::instance.get();
+    ASSERT_TRUE(over && over->alert && over->alert->activeInHierarchy());
+    const Shot shown = Draw("gameover_main");
+    const RectF card = RectTransform::Of(over->alert->transform()->GetChild(1)->gameObject())->screenRect();
+    GameObject* title = GameObject::Find("Title");
+    GameObject* tagline = GameObject::Find("Tagline");
+    ASSERT_TRUE(title && tagline);
+    const RectF covered = RectTransform::Of(title)->screenRect();
+    EXPECT_GT(std::min(covered.y + covered.height, card.y + card.height) - std::max(covered.y, card.y), 0.f)
+        << "the card stands over the title";
+    title->SetActive(false);
+    tagline->SetActive(false);
+    w_.Step();
+    const Shot bare = Draw("gameover_main_bare");
+    int differing = 0;
+    for (int y = static_cast<int>(card.y) + 2; y < static_cast<int>(card.y + card.height) - 2; ++y)
+        for (int x = static_cast<int>(card.x) + 2; x < static_cast<int>(card.x + card.width) - 2; ++x)
+            differing += std::memcmp(shown.At(x, y), bare.At(x, y), 3) != 0 ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels of the card that show the main screen behind it";
+    // Nor beside it: the rest of the title's and tagline's rows.
+    int beside = 0;
+    for (GameObject* go : {title, tagline}) {
+        const RectF r = RectTransform::Of(go)->screenRect();
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(shown.width, static_cast<int>(r.x + r.width));
+                 ++x)
+                if (x < card.x - 8.f || x > card.x + card.width + 8.f)
+                    beside += std::memcmp(shown.At(x, y), bare.At(x, y), 3) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(beside, 0) << "pixels of the title or tagline beside the card";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LookShots, testing::Values(Size{540, 960}, Size{1080, 1920}, Size{960, 540}),
+                         SizeName);
+
+}  // namespace
