@@ -47,6 +47,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
                    "Web address (http or https) the store asks to see whether the network is there; "
                    "without it the game is offline")
         ->type_name("URL");
+    std::string date;
+    app.add_option("--date", date,
+                   "Play as if today were this day (YYYY-MM-DD): the day counter and its vehicle goal read it")
+        ->type_name("YYYY-MM-DD");
     std::string noise;
     auto* autoplay =
         app.add_option("--autoplay", noise,
@@ -100,11 +104,22 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
                             : out.seedGiven       ? "--seed"
                             : !size.empty()       ? "--size"
                             : !out.scene.empty()  ? "--scene"
+                            : !date.empty()       ? "--date"
                                                   : nullptr;
         if (clash) {
             std::fprintf(stderr, "cornerline: --replay cannot go with %s; the recording sets the run up\n", clash);
             return 2;
         }
+    }
+    if (!date.empty()) {
+        CalendarDate d;
+        if (!Calendar::ParseDate(date, d)) {
+            std::fprintf(stderr,
+                         "cornerline: --date wants a real day as YYYY-MM-DD, for example 2025-01-31 (got '%s')\n",
+                         date.c_str());
+            return 2;
+        }
+        out.date = d;
     }
     if (!size.empty()) {
         static const std::regex kSize(R"(^(\d{2,5})x(\d{2,5})$)");

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Calendar.h"
+
 inline constexpr const char* kGameVersion = "0.1.0";
 
 struct AppOptions {
@@ -20,8 +22,9 @@ struct AppOptions {
     std::string record;  // write every input to this file
     std::string replay;  // feed the inputs of this file back
     bool autoplay = false;
-    float autoplayNoiseMs = 0.f;  // standard deviation of the bot's timing error
-    std::string connectionProbe;  // the web address the store's connection check asks; empty: offline
+    float autoplayNoiseMs = 0.f;       // standard deviation of the bot's timing error
+    std::string connectionProbe;       // the web address the store's connection check asks; empty: offline
+    std::optional<CalendarDate> date;  // --date: the day the game believes it is
 };
 
 // The bot's timing error in a window when --autoplay names none: enough that an attract mode

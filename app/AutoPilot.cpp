@@ -84,6 +84,7 @@ void AutoPilot::Think() {
     // Behind another window the game pauses and the bot waits; back in front it resumes.
     if (!Application::isFocused) return;
     if (PassServiceScreen()) return;
+    if (CloseUnlockCard()) return;
     if (PressGoOnButton()) return;
     if (car) Drive(*car);
 }
@@ -108,6 +109,23 @@ bool AutoPilot::PassServiceScreen() {
         if (hit && (hit == go || hit->transform()->IsChildOf(go->transform()))) return PressAfterALook(go, c);
     }
     return clipPlaying;
+}
+
+// A won vehicle's card: a person looks at it for a moment and presses OK. (The in-run panel slides
+// away by itself, and the selection screen is never opened by the bot.)
+bool AutoPilot::CloseUnlockCard() {
+    for (Button* b : FindObjectsOfType<Button>(false)) {
+        GameObject* go = b->gameObject();
+        if (go->name != "UnlockCardOkButton" || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+        const RectTransform* rt = RectTransform::Of(go);
+        if (!rt || rt->screenRect().width <= 0.f) continue;
+        const Vector2 c = Centre(rt->screenRect());
+        GameObject* hit = UiSystem::Get().RaycastNow(c);
+        // While the card still slides in, its button is not under the finger yet: wait.
+        if (hit && (hit == go || hit->transform()->IsChildOf(go->transform()))) return PressAfterALook(go, c);
+        return true;
+    }
+    return false;
 }
 
 bool AutoPilot::PressGoOnButton() {

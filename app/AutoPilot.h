@@ -24,6 +24,7 @@ private:
     void KeepHolding(CarController& car);
     bool PressGoOnButton();
     bool PassServiceScreen();
+    bool CloseUnlockCard();
     bool PressAfterALook(GameObject* found, Vector2 at);
     float Error();  // seconds
     void Down(Vector2 at);

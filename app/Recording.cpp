@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/Calendar.h"
+
 namespace {
 using Kind = RecordedEvent::Kind;
 
@@ -330,6 +332,7 @@ std::string HeaderText(const Recording& r) {
     s += "game " + Quote(r.gameVersion) + "\n";
     s += "screen " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
     s += "scene " + Quote(r.scene) + "\n";
+    s += "date " + r.date + "\n";
     for (const StoredValue& v : r.store) {
         switch (v.kind) {
             case StoredValue::Kind::Int:
@@ -448,7 +451,7 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
     }
     if (n == 0 || out.version != kRecordingVersion) return fail("the file is empty");
 
-    bool seed = false, step = false, begun = false, ended = false;
+    bool seed = false, step = false, date = false, begun = false, ended = false;
     int64_t lastFrame = 0;
     int64_t idleFrames = 0;  // the most frames a run may go without an event
     while (next()) {
@@ -515,9 +518,15 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
             ScoreEntry e;
             ReadScore(r, e);
             out.scores.push_back(std::move(e));
+        } else if (*word == "date") {
+            const auto t = r.Word("date");
+            CalendarDate d;
+            if (t && !Calendar::ParseDate(*t, d)) r.error = "date must be a real day as YYYY-MM-DD (got '" + *t + "')";
+            if (t) out.date = *t;
+            date = true;
         } else if (*word == "begin") {
-            if (!seed || !step || out.width == 0)
-                r.error = "the header needs 'seed', 'step' and 'screen' before 'begin'";
+            if (!seed || !step || out.width == 0 || !date)
+                r.error = "the header needs 'seed', 'step', 'screen' and 'date' before 'begin'";
             begun = true;
             // A tiny step makes a huge count: it stops at the largest frame number there is.
             idleFrames = static_cast<int64_t>(

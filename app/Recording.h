@@ -12,7 +12,8 @@
 
 // 2: the answers of the connection check, the receipts and scores the run started from, and a
 // crash that may offer the continue after a rewarded video.
-inline constexpr int kRecordingVersion = 2;
+// 3: the calendar date the run was played on (the day counter and the vehicle goals read it).
+inline constexpr int kRecordingVersion = 3;
 
 struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };
@@ -41,6 +42,7 @@ struct Recording {
     std::string gameVersion;
     int width = 0, height = 0;
     std::string scene;  // empty: the game's first scene
+    std::string date;   // "YYYY-MM-DD", the day the run was played on
     std::vector<StoredValue> store;
     std::vector<Receipt> receipts;      // the purchases kept beside the store
     std::vector<ScoreEntry> scores;     // the local leaderboard

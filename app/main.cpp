@@ -42,6 +42,7 @@
 #include "platform/gl/TextMeasure.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "platform/local/LocalClock.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -57,8 +58,8 @@ class RenderSystem : public EngineSystem {
 public:
     explicit RenderSystem(RenderBackend& backend) : backend_(backend) { order = 50; }
     void AfterLateUpdate() override {
+        Canvas::BuildDrawList(frame_);  // first: the models it shows stay out of the world
         RenderGather::Gather(frame_, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame_.ui);
         backend_.Render(frame_);
     }
 
@@ -181,6 +182,20 @@ std::optional<int> PrepareSession(const AppOptions& opt, Session& s, bool window
     return std::nullopt;
 }
 
+// The day the game believes it is: the local date, or the one --date names. A recording plays on
+// one fixed day, the day it was made (midnight may not pass in the middle of it), and its replay
+// plays on that same day.
+void PinTheDay(const AppOptions& opt, const Session& s) {
+    InstallLocalClock();
+    CalendarDate day;
+    if (s.replay && Calendar::ParseDate(s.replay->recording().date, day))
+        Calendar::PinDate(day);
+    else if (opt.date)
+        Calendar::PinDate(*opt.date);
+    else if (!opt.record.empty())
+        Calendar::PinDate(Calendar::Today());
+}
+
 // Opens the store, sets the recorded progress in place, then loads the first scene.
 bool StartGame(const AppOptions& opt, Session& s) {
     Random::InitState(s.seed);
@@ -192,6 +207,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
             "); close that one first, or start this one with a folder of its own: --data-dir OTHER_FOLDER");
         return false;
     }
+    PinTheDay(opt, s);
     std::string scene = opt.scene;
     if (s.replay) {
         RestoreStore(s.replay->recording().store);
@@ -207,6 +223,7 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.width = Screen::width;
         header.height = Screen::height;
         header.scene = scene;
+        header.date = Calendar::FormatDate(Calendar::Today());
         // Also when the store could only be read: the run starts from what was loaded.
         header.store = ReadStore();
         ReadLocalTables(header);

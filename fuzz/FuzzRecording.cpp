@@ -15,7 +15,7 @@ bool SameFloat(float a, float b) { return (std::isnan(a) && std::isnan(b)) || st
 
 bool Same(const Recording& a, const Recording& b) {
     if (a.version != b.version || a.seed != b.seed || !SameFloat(a.step, b.step) || a.gameVersion != b.gameVersion ||
-        a.width != b.width || a.height != b.height || a.scene != b.scene || a.frames != b.frames ||
+        a.width != b.width || a.height != b.height || a.scene != b.scene || a.date != b.date || a.frames != b.frames ||
         a.store.size() != b.store.size() || a.events.size() != b.events.size())
         return false;
     for (std::size_t i = 0; i < a.store.size(); ++i) {

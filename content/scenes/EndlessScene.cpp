@@ -6,6 +6,7 @@
 #include "content/models/Models.h"
 #include "content/models/RoadMeshes.h"
 #include "content/prefabs/ModelObject.h"
+#include "content/progression/VehicleRoster.h"
 #include "content/scenes/RunDisplay.h"
 #include "content/scenes/ServiceObjects.h"
 #include "content/themes/ThemeContent.h"
@@ -29,6 +30,7 @@
 #include "game/core/GameManager_Endless.h"
 #include "game/core/GameStatistics.h"
 #include "game/missions/MissionValueHolder.h"
+#include "game/progression/PlayerPresfManager.h"
 #include "game/services/LocalGameCenterManager.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
@@ -114,9 +116,14 @@ CarController* BuildCar(bool withHoldHelp) {
         skid->AddComponent<Skidmark>();
     }
     auto* car = go->AddComponent<CarController>();
-    car->carInfo->carBody = WithThemeTails(VehiclePrefab(1));
-    car->carInfo->wheelPrefab = WheelPrefab(1);
-    car->crashBike = CrashModelPrefab(VehicleModelName(1));  // the same vehicle, coming apart
+    // The chosen vehicle: its body builds the chosen run model (Player_Enable), its wheels, its
+    // drivetrain and its crash model go with it.
+    const int chosen = PlayerPresfManager::SelectedVehicle(VehicleRoster::Count());
+    const VehicleRoster::Vehicle& vehicle = VehicleRoster::At(chosen);
+    car->carInfo->carBody = RunCarBodyPrefab();
+    car->carInfo->wheelPrefab = WheelPrefab(VehicleRoster::LibraryNumber(chosen));
+    car->carInfo->drivetrain = vehicle.drivetrain;
+    car->crashBike = CrashModelPrefab(vehicle.model);  // the same vehicle, coming apart
     car->smokeParticle = SmokeParticlePrefab();
     AttachCarEffects(*car);
     AttachEarlyReleaseAlert(*car);

@@ -4,6 +4,7 @@
 
 #include "content/audio/SoundManagerBuilder.h"
 #include "content/scenes/ServiceObjects.h"
+#include "content/ui/Notifications.h"
 #include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
@@ -21,8 +22,8 @@
 #include "game/services/ShowLeaderBoard.h"
 #include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
-#include "game/ui/GameOverUi.h"
 #include "game/ui/DefaultButton.h"
+#include "game/ui/GameOverUi.h"
 #include "game/ui/MainScreen.h"
 
 namespace {
@@ -78,6 +79,8 @@ void BuildMainMenuScene() {
     BuildPurchaseManager();
     BuildLeaderboardManager();
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
+    // The unlock cards, the in-run panel, the roster and the day counter: made once, kept.
+    BuildNotificationObject();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<UpgradeScore_Manager>();
     // Opening the main screen ends any carried score.
@@ -94,9 +97,9 @@ void BuildMainMenuScene() {
                  Color::Bytes(255, 214, 70));
     UiKit::Label("Tagline", root, "Hold to drift. Release to turn.", 60, {0.5f, 1.f}, {0, -500}, {1040, 100});
     const int best = GameStatistics::endlessHighestScore < 0 ? 0 : GameStatistics::endlessHighestScore;
-    UiKit::Label("Best", root, "Best : " + std::to_string(best), 72, {0.5f, 0.5f}, {0, 180}, {900, 110});
-    UiKit::Label("Stage", root, "Stage " + std::to_string(UpgradeScore_Manager::stage_Index), 64, {0.5f, 0.5f}, {0, 70},
-                 {900, 100}, TextAnchor::MiddleCenter, Color::Bytes(140, 255, 160));
+    UiKit::Label("Best", root, "Best : " + std::to_string(best), 72, {0.5f, 0.5f}, {0, 300}, {900, 110});
+    UiKit::Label("Stage", root, "Stage " + std::to_string(UpgradeScore_Manager::stage_Index), 64, {0.5f, 0.5f},
+                 {0, 195}, {900, 100}, TextAnchor::MiddleCenter, Color::Bytes(140, 255, 160));
 
     Image* face = UiKit::Panel("PlayButton", root, Color::Bytes(60, 200, 110), {0.5f, 0.f}, {0, 520}, {640, 220});
     UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});
@@ -108,6 +111,7 @@ void BuildMainMenuScene() {
         StartEndlessRun();
     });
 
+    BuildChosenVehicleView(root, {0.5f, 0.5f}, {0, -40});
     BuildStoreButtons(root);
     BuildLeaderboardButton(root);
     BuildLinkButtons(root);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,15 @@ public:
     static const std::vector<MeshRenderer*>& All();
     MeshFilter* filter();
 
+    // A renderer inside an interface element is drawn by the interface, in the interface's order;
+    // the world's cameras leave out the ones the latest interface gathering took.
+    bool InInterface() const { return interfaceStamp_ == interfaceGathering_; }
+    void MarkInInterface() { interfaceStamp_ = interfaceGathering_; }
+    static void BeginInterfaceGathering() { ++interfaceGathering_; }
+
 private:
+    static inline uint64_t interfaceGathering_ = 1;
+    uint64_t interfaceStamp_ = 0;
     bool ownsCopy_ = false;
     Ref<MeshFilter> filter_;
 };

@@ -106,7 +106,9 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 // One element of the interface, in screen pixels from the bottom-left, drawn in list order.
 struct UiCommand {
-    enum class Kind { Quad, Text } kind = Kind::Quad;
+    // Meshes: the 3D models inside an interface element (a vehicle on a card), drawn over what the
+    // interface has drawn so far and under what follows.
+    enum class Kind { Quad, Text, Meshes } kind = Kind::Quad;
     RectF rect;
     Vector2 pivot{0.5f, 0.5f};  // rotation centre, normalised in rect
     float rotation = 0;         // degrees, counter-clockwise
@@ -132,6 +134,9 @@ struct UiCommand {
     Vector2 shadowDistance{1.f, -1.f};
     // Clip rectangle (for masks); width 0 = none
     RectF clip;
+    // Meshes: the range [meshFirst, meshFirst + meshCount) of RenderFrame::interfaceMeshes
+    uint32_t meshFirst = 0;
+    uint32_t meshCount = 0;
 };
 
 struct RenderFrame {
@@ -147,8 +152,18 @@ struct RenderFrame {
     std::vector<TrailPoint> trailPoints;
     std::vector<TrailBatch> trailBatches;
     std::vector<UiCommand> ui;
+    // Models inside the interface, placed in screen pixels (x, y from the bottom-left; z away from
+    // the viewer, in pixels too). The back end draws them with a fixed light, no fog, seen straight
+    // on without perspective, each range at its Meshes command.
+    std::vector<DrawItem> interfaceMeshes;
 
-    void Clear() {
+    // The interface part (filled by the interface module).
+    void ClearInterface() {
+        ui.clear();
+        interfaceMeshes.clear();
+    }
+    // The world part (filled by RenderGather).
+    void ClearWorld() {
         cameras.clear();
         lights.clear();
         opaque.clear();
@@ -157,7 +172,10 @@ struct RenderFrame {
         particleBatches.clear();
         trailPoints.clear();
         trailBatches.clear();
-        ui.clear();
+    }
+    void Clear() {
+        ClearWorld();
+        ClearInterface();
     }
 };
 

@@ -58,7 +58,7 @@ void GatherLights(RenderFrame& frame) {
 
 void GatherMeshes(RenderFrame& frame) {
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!Live(r)) continue;
+        if (!Live(r) || r->InInterface()) continue;
         MeshFilter* f = r->filter();
         if (!f || !f->mesh || f->mesh->indices.empty()) continue;
         const Material* m = r->sharedMaterial ? r->sharedMaterial.get() : &DefaultMaterial();
@@ -121,7 +121,7 @@ void GatherTrails(RenderFrame& frame) {
 }  // namespace
 
 void RenderGather::Gather(RenderFrame& frame, int width, int height) {
-    frame.Clear();
+    frame.ClearWorld();  // the interface part is the interface module's
     frame.width = width;
     frame.height = height;
     frame.environment = RenderSettings::Snapshot();

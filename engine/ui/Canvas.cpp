@@ -50,4 +50,6 @@ void Canvas::OnDestroy() {
 
 void Canvas::BuildDrawList(std::vector<UiCommand>& out) { UiSystem::Get().Build(&out); }
 
+void Canvas::BuildDrawList(RenderFrame& frame) { UiSystem::Get().Build(&frame.ui, &frame.interfaceMeshes); }
+
 void Canvas::ForceUpdateCanvases() { UiSystem::Get().Build(nullptr); }

@@ -36,6 +36,9 @@ public:
     // its contents) in draw order, in screen pixels from the bottom-left. Texts point at their
     // Text component's string, which stays put until the end of the frame.
     static void BuildDrawList(std::vector<UiCommand>& out);
+    // The same into a frame, with the models shown inside interface elements (its interface part
+    // is replaced). Call it before RenderGather::Gather, which then leaves those models out.
+    static void BuildDrawList(RenderFrame& frame);
     // Lays out every canvas now (anchors, scalers, grids) without drawing.
     static void ForceUpdateCanvases();
 

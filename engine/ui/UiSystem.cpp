@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -92,8 +93,13 @@ void UiSystem::BeginFrame(float) { ProcessEvents(); }
 // ---------------------------------------------------------------------------------------------
 // Layout and gathering
 
-void UiSystem::Build(std::vector<UiCommand>* out) {
+void UiSystem::Build(std::vector<UiCommand>* out, std::vector<DrawItem>* meshes) {
     if (out) out->clear();
+    meshes_ = out ? meshes : nullptr;
+    if (meshes_) {
+        meshes_->clear();
+        MeshRenderer::BeginInterfaceGathering();
+    }
     targets_.clear();
     roots_.clear();
     for (Canvas* c : canvases_)
@@ -112,8 +118,10 @@ void UiSystem::Build(std::vector<UiCommand>* out) {
         if (!(s > 0.f)) s = 1.f;
         c->scaleFactor = s;
         rt->LayoutAsRoot(screen, s);
+        rootScale_ = s;
         Visit(*rt, 1.f, true, true, c->receivesEvents, out);
     }
+    meshes_ = nullptr;
 }
 
 void UiSystem::Visit(RectTransform& rt, float alpha, bool interactable, bool blocks, bool receives,
@@ -163,7 +171,11 @@ void UiSystem::Visit(RectTransform& rt, float alpha, bool interactable, bool blo
         GameObject* go = children[i]->gameObject();
         if (!go->activeInHierarchy()) continue;
         RectTransform* child = RectTransform::Of(go);
-        if (!child) continue;  // not part of the interface (a 3D model shown in a canvas)
+        if (!child) {
+            // A 3D model shown in the interface, drawn in its place among the elements.
+            if (out && meshes_ && alpha > 0.f) EmitMeshes(*go, *out);
+            continue;
+        }
         child->LayoutIn(rt.size(), rt.pivot);
         Visit(*child, alpha, interactable, blocks, receives, out);
     }
@@ -214,6 +226,35 @@ void UiSystem::Emit(RectTransform& rt, Graphic& g, const Matrix4x4& m, float alp
             cmd.shadowDistance = d;
         }
     }
+    out.push_back(cmd);
+}
+
+void UiSystem::CollectMeshes(GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    if (auto* r = go.GetComponent<MeshRenderer>(); r && r->enabled()) {
+        MeshFilter* f = r->filter();
+        if (f && f->mesh && !f->mesh->indices.empty() && r->sharedMaterial) {
+            r->MarkInInterface();
+            // A canvas scales x and y to pixels but not z: scale the depth alike, so the model keeps
+            // its shape (and its light).
+            Matrix4x4 m = r->transform()->localToWorldMatrix();
+            for (int col = 0; col < 4; ++col) m[col][2] *= rootScale_;
+            meshes_->push_back({f->mesh.get(), r->sharedMaterial.get(), m, go.layer});
+        }
+    }
+    for (Transform* child : go.transform()->Children()) CollectMeshes(*child->gameObject());
+}
+
+void UiSystem::EmitMeshes(GameObject& model, std::vector<UiCommand>& out) {
+    const auto first = static_cast<uint32_t>(meshes_->size());
+    CollectMeshes(model);
+    const auto count = static_cast<uint32_t>(meshes_->size()) - first;
+    if (count == 0) return;
+    UiCommand cmd;
+    cmd.kind = UiCommand::Kind::Meshes;
+    cmd.rect = {0.f, 0.f, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    cmd.meshFirst = first;
+    cmd.meshCount = count;
     out.push_back(cmd);
 }
 

@@ -21,8 +21,9 @@ public:
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
 
-    // Lays out every drawn canvas and refreshes the pointer targets; fills `out` when given.
-    void Build(std::vector<UiCommand>* out);
+    // Lays out every drawn canvas and refreshes the pointer targets; fills `out` when given, and
+    // with `meshes` also takes the models inside interface elements (see UiCommand::Kind::Meshes).
+    void Build(std::vector<UiCommand>* out, std::vector<DrawItem>* meshes = nullptr);
     // This frame's pointer routing (once per frame, right after input, before any component hook).
     void ProcessEvents();
     bool IsPointerOver(int pointerId);
@@ -65,6 +66,8 @@ private:
     void Visit(RectTransform& rt, float alpha, bool interactable, bool blocks, bool receives,
                std::vector<UiCommand>* out);
     void Emit(RectTransform& rt, Graphic& g, const Matrix4x4& m, float alpha, std::vector<UiCommand>& out);
+    void EmitMeshes(GameObject& model, std::vector<UiCommand>& out);
+    void CollectMeshes(GameObject& go);
     GameObject* Raycast(Vector2 p) const;
     Pointer* FindPointer(int id, bool create);
     void Route(Pointer& st, const PointerInput& in);
@@ -74,6 +77,8 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> roots_;
     std::vector<Target> targets_;
+    std::vector<DrawItem>* meshes_ = nullptr;  // during Build
+    float rootScale_ = 1.f;                    // the scale factor of the canvas being visited
     std::array<Pointer, 1 + Input::kMaxTouches> pointers_{};
     std::array<PointerInput, 1 + Input::kMaxTouches> inputs_{};
     // Elements shown in this frame's routing walk that were not shown in the last frame's.

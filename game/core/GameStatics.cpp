@@ -11,8 +11,15 @@
 #include "game/core/LiveScript.h"
 #include "game/missions/LevelStatusManager.h"
 #include "game/missions/MissionValueHolder.h"
+#include "game/progression/DailyRewardHandler.h"
+#include "game/progression/LaunchNotification.h"
+#include "game/progression/NotificationHandler.h"
+#include "game/progression/PlayerList.h"
 #include "game/progression/PlayerPresfManager.h"
+#include "game/progression/PlayerSelection.h"
 #include "game/progression/PlayerSelectionData.h"
+#include "game/progression/TimeManager.h"
+#include "game/progression/UnlockDiscription.h"
 #include "game/services/InAppHandler.h"
 #include "game/services/LocalAdManager.h"
 #include "game/services/LocalGameCenterManager.h"
@@ -47,8 +54,15 @@ void ResetGameStatics() {
     LevelStatusManager::ResetStatics();
     MissionValueHolder::ResetStatics();
     // Progression
+    DailyRewardHandler::ResetStatics();
+    LaunchNotification::ResetStatics();
+    NotificationHandler::ResetStatics();
+    PlayerList::ResetStatics();
     PlayerPresfManager::ResetStatics();
+    PlayerSelection::ResetStatics();
     PlayerSelectionData::ResetStatics();
+    TimeManager::ResetStatics();
+    UnlockDiscription::ResetStatics();
     // Services
     InAppHandler::ResetStatics();
     LocalAdManager::ResetStatics();

@@ -33,5 +33,13 @@ public:
     static void Prefs_SetPlayerStats(int i, int stats);
     static std::string StatsKey(int n);
 
+    // The cached state of vehicle n; outside the cache (no Init yet, or no such vehicle) the
+    // state a new installation has: 2 for vehicle 1, locked for the others.
+    static int StatsOf(int n);
+    // The stored choice if it names one of `vehicleCount` vehicles, else vehicle 1 (stored back,
+    // so a damaged value is mended once).
+    static int SelectedVehicle(int vehicleCount);
+    static bool IsKnownState(int stats);
+
     static void ResetStatics();
 };

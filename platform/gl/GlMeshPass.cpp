@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <glm/ext/matrix_clip_space.hpp>
 
 #include "platform/gl/GlPassState.h"
 
@@ -47,8 +48,8 @@ void GlMeshPass::DrawOpaque(const RenderFrame& f, const CameraView& cam) {
     GlPassState{.depthTest = true, .depthWrite = true, .blend = false, .cullBackFaces = true}.Apply();
     BindCamera(cam, f.environment);
     keys_.clear();
-    CollectDraws(f.opaque, cam, false, true);
-    DrawKeys(f, false);
+    CollectDraws(f.opaque, cam, false, kOpaqueList);
+    DrawKeys(f, false, f.environment);
 }
 
 void GlMeshPass::DrawTransparent(const RenderFrame& f, const CameraView& cam) {
@@ -57,9 +58,41 @@ void GlMeshPass::DrawTransparent(const RenderFrame& f, const CameraView& cam) {
     GlPassState{.depthTest = true, .depthWrite = false, .blend = true, .cullBackFaces = true}.Apply();
     BindCamera(cam, f.environment);
     keys_.clear();
-    CollectDraws(f.transparent, cam, true, false);
-    CollectDraws(f.opaque, cam, true, true);
-    DrawKeys(f, true);
+    CollectDraws(f.transparent, cam, true, kTransparentList);
+    CollectDraws(f.opaque, cam, true, kOpaqueList);
+    DrawKeys(f, true, f.environment);
+}
+
+void GlMeshPass::DrawInterface(const RenderFrame& f, uint32_t first, uint32_t count, int width, int height) {
+    // Screen pixels straight on: x and y as the interface places them, z away from the viewer
+    // within a generous slab; the depth buffer is cleared so the world's depth hides nothing.
+    constexpr float kDepth = 20000.f;
+    CameraView cam;
+    cam.view = Matrix4x4(1.f);
+    cam.projection = glm::orthoLH_NO(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -kDepth, kDepth);
+    cam.position = Vector3(width * 0.5f, height * 0.5f, -kDepth);
+    EnvironmentData studio;
+    studio.ambientSky = Color(0.62f, 0.66f, 0.74f);
+    studio.ambientEquator = Color(0.48f, 0.48f, 0.52f);
+    studio.ambientGround = Color(0.30f, 0.28f, 0.28f);
+    studio.fog = false;
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    interfaceLight_ = true;
+    GlPassState{.depthTest = true, .depthWrite = true, .blend = false, .cullBackFaces = true}.Apply();
+    BindCamera(cam, studio);
+    keys_.clear();
+    CollectDraws(f.interfaceMeshes, cam, false, kInterfaceList, first, count);
+    DrawKeys(f, false, studio);
+    GlPassState{.depthTest = true, .depthWrite = false, .blend = true, .cullBackFaces = true}.Apply();
+    BindCamera(cam, studio);
+    keys_.clear();
+    CollectDraws(f.interfaceMeshes, cam, true, kInterfaceList, first, count);
+    DrawKeys(f, true, studio);
+    interfaceLight_ = false;
 }
 
 void GlMeshPass::BindCamera(const CameraView& cam, const EnvironmentData& env) {
@@ -78,6 +111,14 @@ void GlMeshPass::BindLightsForLayer(int layer) {
     const uint32_t bit = 1u << (static_cast<uint32_t>(layer) & 31u);
     if (boundLightLayer_ == static_cast<uint32_t>(layer)) return;
     boundLightLayer_ = static_cast<uint32_t>(layer);
+    if (interfaceLight_) {
+        // From above, to the viewer's left and in front: tops bright, the facing side lit.
+        const Vector3 toLight = glm::normalize(Vector3(-0.45f, 0.8f, -0.55f));
+        glUniform3f(u_.lightDirection, toLight.x, toLight.y, toLight.z);
+        glUniform3f(u_.lightColor, 0.85f, 0.83f, 0.8f);
+        glUniform1i(u_.pointCount, 0);
+        return;
+    }
     Vector3 dir(0.f, 1.f, 0.f), col(0.f);
     if (directional_ && (directional_->cullingMask & bit)) {
         const float len = glm::length(directional_->direction);
@@ -126,8 +167,10 @@ void GlMeshPass::BindMaterial(const Material& m, const EnvironmentData& env) {
 }
 
 void GlMeshPass::CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass,
-                              bool fromOpaqueList) {
-    for (uint32_t i = 0; i < items.size(); ++i) {
+                              List list, uint32_t first, uint32_t count) {
+    const bool fromOpaqueList = list != kTransparentList;
+    const auto end = static_cast<uint32_t>(std::min<std::size_t>(items.size(), std::size_t{first} + count));
+    for (uint32_t i = first; i < end; ++i) {
         const DrawItem& d = items[i];
         if (!d.mesh || !d.material || d.mesh->vertices.empty()) continue;
         const uint32_t layer = static_cast<uint32_t>(d.layer) & 31u;
@@ -135,11 +178,7 @@ void GlMeshPass::CollectDraws(const std::vector<DrawItem>& items, const CameraVi
         // A blended material in the opaque list still has to be drawn as what it is.
         const bool blended = d.material->blend != BlendMode::Opaque;
         if (fromOpaqueList && blended != transparentPass) continue;
-        DrawKey k{d.material,
-                  d.mesh,
-                  i | (fromOpaqueList ? kFromOpaque : 0u),
-                  static_cast<uint8_t>(layer),
-                  glm::determinant(glm::mat3(d.model)) < 0.f,
+        DrawKey k{d.material, d.mesh, i, list, static_cast<uint8_t>(layer), glm::determinant(glm::mat3(d.model)) < 0.f,
                   0.f};
         if (transparentPass) {
             const Vector3 centre = Vector3(d.model * Vector4(d.mesh->GetBounds().Center(), 1.f));
@@ -149,11 +188,12 @@ void GlMeshPass::CollectDraws(const std::vector<DrawItem>& items, const CameraVi
     }
 }
 
-void GlMeshPass::DrawKeys(const RenderFrame& f, bool transparentPass) {
+void GlMeshPass::DrawKeys(const RenderFrame& f, bool transparentPass, const EnvironmentData& env) {
     if (keys_.empty()) return;
     if (transparentPass) {
         std::sort(keys_.begin(), keys_.end(), [](const DrawKey& a, const DrawKey& b) {
             if (a.distance != b.distance) return a.distance > b.distance;  // far first
+            if (a.list != b.list) return a.list < b.list;
             return a.index < b.index;
         });
     } else {
@@ -163,11 +203,20 @@ void GlMeshPass::DrawKeys(const RenderFrame& f, bool transparentPass) {
             if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
             if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
             if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.list != b.list) return a.list < b.list;
             return a.index < b.index;
         });
     }
     const auto item = [&](const DrawKey& k) -> const DrawItem& {
-        return (k.index & kFromOpaque) ? f.opaque[k.index & ~kFromOpaque] : f.transparent[k.index];
+        switch (k.list) {
+            case kOpaqueList:
+                return f.opaque[k.index];
+            case kInterfaceList:
+                return f.interfaceMeshes[k.index];
+            case kTransparentList:
+                break;
+        }
+        return f.transparent[k.index];
     };
     const auto sameBatch = [](const DrawKey& a, const DrawKey& b) {
         return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored && a.layer == b.layer;
@@ -183,7 +232,7 @@ void GlMeshPass::DrawKeys(const RenderFrame& f, bool transparentPass) {
         const DrawKey& k = keys_[start];
         if (const GpuMesh* gm = cache_.MeshFor(*k.mesh)) {
             if (k.material != boundMaterial) {
-                BindMaterial(*k.material, f.environment);
+                BindMaterial(*k.material, env);
                 boundMaterial = k.material;
             }
             BindLightsForLayer(k.layer);

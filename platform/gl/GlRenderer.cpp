@@ -21,8 +21,8 @@ double NowSeconds() {
 
 }  // namespace
 
-// The frame: each camera in depth order, then the interface. The passes each set the GL state
-// they draw with where they begin (see GlPassState); this file only orders them and clears.
+// The frame: each camera in depth order, then the interface (with the models shown inside it). The passes each set the
+// GL state they draw with where they begin (see GlPassState); this file only orders them and clears.
 struct GlRenderer::Impl {
     bool ready = false;
     bool gles = false;
@@ -33,7 +33,7 @@ struct GlRenderer::Impl {
     GlResourceCache cache;
     GlMeshPass meshes{cache, stats};
     GlSpritePass sprites{cache, stats};
-    GlUiPass ui{cache, stats};
+    GlUiPass ui{cache, stats, meshes};
 
     // The previous frame's end; see Render.
     GLsync frameFence = nullptr;
@@ -137,7 +137,7 @@ void GlRenderer::Impl::Render(const RenderFrame& f) {
     }
     SortCameras(f);
     for (uint32_t ci : cameraOrder) DrawCamera(f, f.cameras[ci]);
-    ui.Draw(f.ui, width, height);
+    ui.Draw(f, width, height);
 
     cache.Evict(cacheLifetime);
     frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/gl/FontCache.h"
+#include "platform/gl/GlMeshPass.h"
 #include "platform/gl/GlPassState.h"
 
 using namespace glshaders;
@@ -67,13 +68,7 @@ void GlUiPass::UploadAtlas() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlUiPass::Draw(const std::vector<UiCommand>& commands, int width, int height) {
-    if (commands.empty()) return;
-    geometry_.Build(commands);
-    if (geometry_.Vertices().empty()) return;
-    UploadAtlas();
-    buffer_.Fill(geometry_.Vertices());
-
+void GlUiPass::BeginTriangles(int width, int height) {
     glViewport(0, 0, width, height);
     // The interface program over the whole screen, in list order, each element drawn over what is
     // there: no depth test, no culling; masks clip with the scissor per batch.
@@ -83,7 +78,24 @@ void GlUiPass::Draw(const std::vector<UiCommand>& commands, int width, int heigh
     glUniform2f(u_.screenScale, 2.f / static_cast<float>(width), 2.f / static_cast<float>(height));
     glUniform2f(u_.atlasScale, 1.f / static_cast<float>(atlasSize_), 1.f / static_cast<float>(atlasSize_));
     glBindVertexArray(vao_);
+}
+
+void GlUiPass::Draw(const RenderFrame& frame, int width, int height) {
+    if (frame.ui.empty()) return;
+    geometry_.Build(frame.ui);
+    if (geometry_.Batches().empty()) return;
+    UploadAtlas();
+    if (!geometry_.Vertices().empty()) buffer_.Fill(geometry_.Vertices());
+
+    BeginTriangles(width, height);
     for (const UiBatch& b : geometry_.Batches()) {
+        if (b.meshes) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindVertexArray(0);
+            meshes_.DrawInterface(frame, b.meshFirst, b.meshCount, width, height);
+            BeginTriangles(width, height);
+            continue;
+        }
         if (b.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(b.clipX, b.clipY, b.clipW, b.clipH);

@@ -1,6 +1,7 @@
 #pragma once
 // The interface, drawn last over every camera in screen pixels: plain, textured and glyph
-// triangles from UiGeometry, with the font atlas texture kept in step with the glyph cache.
+// triangles from UiGeometry, with the font atlas texture kept in step with the glyph cache. The
+// models inside interface elements are handed to the mesh pass at their place in the order.
 #include <epoxy/gl.h>
 
 #include <string>
@@ -12,20 +13,25 @@
 #include "platform/gl/GlStreamBuffer.h"
 #include "platform/gl/UiGeometry.h"
 
+class GlMeshPass;
+
 class GlUiPass {
 public:
-    GlUiPass(GlResourceCache& cache, GlRenderer::Stats& stats) : cache_(cache), stats_(stats) {}
+    GlUiPass(GlResourceCache& cache, GlRenderer::Stats& stats, GlMeshPass& meshes)
+        : cache_(cache), stats_(stats), meshes_(meshes) {}
 
     bool Init(bool gles, std::string& error);
     void Destroy();
 
-    void Draw(const std::vector<UiCommand>& commands, int width, int height);
+    void Draw(const RenderFrame& frame, int width, int height);
 
 private:
     void UploadAtlas();
+    void BeginTriangles(int width, int height);
 
     GlResourceCache& cache_;
     GlRenderer::Stats& stats_;
+    GlMeshPass& meshes_;
     GLuint program_ = 0;
     glshaders::Uniforms u_;
     GLuint vao_ = 0;

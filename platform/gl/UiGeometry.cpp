@@ -35,6 +35,16 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
     vertices_.clear();
     batches_.clear();
     for (const UiCommand& c : commands) {
+        if (c.kind == UiCommand::Kind::Meshes) {
+            if (c.meshCount == 0) continue;
+            UiBatch b;
+            b.first = static_cast<uint32_t>(vertices_.size());
+            b.meshes = true;
+            b.meshFirst = c.meshFirst;
+            b.meshCount = c.meshCount;
+            batches_.push_back(b);
+            continue;
+        }
         if (c.rect.width <= 0.f && c.rect.height <= 0.f && c.kind == UiCommand::Kind::Quad) continue;
         const Vector4 color = c.color.ToVec4();
         if (c.kind == UiCommand::Kind::Quad) {
@@ -58,7 +68,7 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
             AddText(c, Vector2(0.f), color);
         }
     }
-    std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0; });
+    std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0 && !b.meshes; });
 }
 
 void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
@@ -71,7 +81,7 @@ void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
         want.clipW = std::max(0, static_cast<int>(std::ceil(c.clip.x + c.clip.width)) - want.clipX);
         want.clipH = std::max(0, static_cast<int>(std::ceil(c.clip.y + c.clip.height)) - want.clipY);
     }
-    if (!batches_.empty()) {
+    if (!batches_.empty() && !batches_.back().meshes) {
         UiBatch& last = batches_.back();
         const bool sameClip =
             last.clip == want.clip && (!want.clip || (last.clipX == want.clipX && last.clipY == want.clipY &&

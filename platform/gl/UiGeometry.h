@@ -19,6 +19,9 @@ struct UiBatch {
     const Texture2D* texture = nullptr;  // for kind 1 vertices
     bool clip = false;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    // A step that draws interface models instead of triangles: the range of interfaceMeshes.
+    bool meshes = false;
+    uint32_t meshFirst = 0, meshCount = 0;
 };
 
 class UiGeometry {

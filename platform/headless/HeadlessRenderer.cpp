@@ -17,6 +17,7 @@ void HeadlessRenderer::Render(const RenderFrame& frame) {
     c.trailPoints = Count(frame.trailPoints.size());
     c.trailBatches = Count(frame.trailBatches.size());
     c.uiCommands = Count(frame.ui.size());
+    c.interfaceMeshes = Count(frame.interfaceMeshes.size());
     std::size_t texts = 0;
     for (const UiCommand& cmd : frame.ui) {
         if (cmd.kind != UiCommand::Kind::Text) continue;

@@ -20,8 +20,9 @@ struct FrameCounts {
     int particleBatches = 0;
     int trailPoints = 0;
     int trailBatches = 0;
-    int uiCommands = 0;  // quads and texts
+    int uiCommands = 0;  // quads, texts and model steps
     int texts = 0;
+    int interfaceMeshes = 0;  // mesh draws of models shown in the interface
 };
 
 class HeadlessRenderer final : public RenderBackend {

@@ -1,5 +1,6 @@
 #include "tests/support/TestWorld.h"
 
+#include "engine/core/Calendar.h"
 #include "engine/input/Input.h"
 
 TestWorld::TestWorld() {
@@ -10,6 +11,7 @@ TestWorld::TestWorld() {
     Debug::Clear();
     Debug::SetQuiet(true);
     Random::InitState(1234);
+    Calendar::Reset();  // no clock: the fixed day, unless a test pins one
 }
 
 TestWorld::~TestWorld() { World::Get().Reset(); }

@@ -18,6 +18,7 @@ Recording Sample() {
     r.width = 540;
     r.height = 960;
     r.scene = "Drift_Endless_2";
+    r.date = "2024-02-29";
     r.store.push_back({StoredValue::Kind::Int, "stage_Index", -7, 0.f, ""});
     r.store.push_back({StoredValue::Kind::Float, "odd \"key\"\n\\", 0, 0.1f, ""});
     r.store.push_back({StoredValue::Kind::String, "PreviousDateTime", 0, 0.f, "12/23/2026 09:00:00 \x01\t end"});
@@ -66,6 +67,7 @@ TEST(RecordingFormat, WrittenTextReadsBackBitForBit) {
     EXPECT_EQ(back.width, 540);
     EXPECT_EQ(back.height, 960);
     EXPECT_EQ(back.scene, r.scene);
+    EXPECT_EQ(back.date, "2024-02-29");
     EXPECT_EQ(back.frames, 13);
     ASSERT_EQ(back.store.size(), r.store.size());
     for (size_t i = 0; i < r.store.size(); ++i) {
@@ -85,7 +87,7 @@ TEST(RecordingFormat, WrittenTextReadsBackBitForBit) {
         EXPECT_EQ(b.v, a.v) << i;  // exact: a replay feeds the very same floats
     }
     // Every event line names its own line of the file, for error messages.
-    EXPECT_EQ(back.events.front().line, 14);
+    EXPECT_EQ(back.events.front().line, 15);
 }
 
 // What the run started from beside the preferences, and the connection check's answers.
@@ -148,7 +150,7 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
         for (size_t i = 0; i < lines.size(); ++i) s += (i == index ? replacement : lines[i]) + "\n";
         return s;
     };
-    const size_t firstEvent = 13;  // 0-based index of "0 down ..."
+    const size_t firstEvent = 14;  // 0-based index of "0 down ..."
     ASSERT_EQ(lines[firstEvent].rfind("0 down", 0), 0u) << lines[firstEvent];
     struct Case {
         std::string text;
@@ -156,32 +158,35 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
         std::string says;
     };
     const std::vector<Case> cases = {
-        {withLine(0, "cornerline-input 1"), 1, "format version 1 is not supported"},
+        {withLine(0, "cornerline-input 2"), 1, "format version 2 is not supported"},
         {withLine(0, "hello"), 1, "not a cornerline input recording"},
-        {withLine(firstEvent, "0 down 0 abc 96"), 14, "x must be a finite number"},
-        {withLine(firstEvent, "0 down 7 1 2"), 14, "button"},
-        {withLine(firstEvent, "0 jump 1 2"), 14, "unknown event kind 'jump'"},
-        {withLine(firstEvent, "0 down 0 1"), 14, "missing y"},
-        {withLine(firstEvent, "0 down 0 1 2 3"), 14, "unexpected '3'"},
-        {withLine(firstEvent + 2, "1 key Tab 1"), 16, "unknown key 'Tab'"},
-        {withLine(firstEvent + 3, "3 touch 4 sideways 1 2"), 17, "unknown touch phase"},
-        {withLine(firstEvent + 4, "9 tilt nan 0 0"), 18, "finite"},
-        {withLine(firstEvent + 8, "1 up 2 270 96"), 22, "frames must not go back"},
-        {withLine(firstEvent + 9, "end 5"), 23, "frame count"},
+        {withLine(firstEvent, "0 down 0 abc 96"), 15, "x must be a finite number"},
+        {withLine(firstEvent, "0 down 7 1 2"), 15, "button"},
+        {withLine(firstEvent, "0 jump 1 2"), 15, "unknown event kind 'jump'"},
+        {withLine(firstEvent, "0 down 0 1"), 15, "missing y"},
+        {withLine(firstEvent, "0 down 0 1 2 3"), 15, "unexpected '3'"},
+        {withLine(firstEvent + 2, "1 key Tab 1"), 17, "unknown key 'Tab'"},
+        {withLine(firstEvent + 3, "3 touch 4 sideways 1 2"), 18, "unknown touch phase"},
+        {withLine(firstEvent + 4, "9 tilt nan 0 0"), 19, "finite"},
+        {withLine(firstEvent + 8, "1 up 2 270 96"), 23, "frames must not go back"},
+        {withLine(firstEvent + 9, "end 5"), 24, "frame count"},
         {withLine(4, "seed minus-one"), 5, "seed must be a whole number"},
         {withLine(5, "step 0"), 6, "frame step"},
         {withLine(7, "screen 540"), 8, "missing screen height"},
         {withLine(8, "scene \"Drift_Endless_2"), 9, "not closed"},
-        {withLine(9, "store int \"stage_Index\" 1.5"), 10, "whole number"},
+        {withLine(9, "date 2025-02-29"), 10, "date must be a real day"},
+        {withLine(9, "date 29/02/2024"), 10, "date must be a real day"},
+        {withLine(9, "# no date"), 14, "needs 'seed', 'step', 'screen' and 'date'"},
+        {withLine(10, "store int \"stage_Index\" 1.5"), 11, "whole number"},
         {withLine(4, "speed 3"), 5, "unknown header field 'speed'"},
-        {withLine(firstEvent + 9, ""), 23, "ends without its 'end' line"},
-        {good + "4 down 0 1 1\n", 24, "text after the 'end' line"},
+        {withLine(firstEvent + 9, ""), 24, "ends without its 'end' line"},
+        {good + "4 down 0 1 1\n", 25, "text after the 'end' line"},
         // Found by the fuzzer: a header line whose first word is an unclosed quote has no word.
         {withLine(4, "\"seed 5"), 5, "not closed"},
         {withLine(4, "\""), 5, "not closed"},
-        {withLine(firstEvent + 9, "end 2147483647"), 23, "idles at most an hour"},
-        {withLine(firstEvent + 8, "900000 up 2 270 96"), 22, "more than an hour after frame 10"},
-        {withLine(firstEvent, "0 down 0 " + std::string(70000, '1') + " 2"), 14, "longer than 65536 characters"},
+        {withLine(firstEvent + 9, "end 2147483647"), 24, "idles at most an hour"},
+        {withLine(firstEvent + 8, "900000 up 2 270 96"), 23, "more than an hour after frame 10"},
+        {withLine(firstEvent, "0 down 0 " + std::string(70000, '1') + " 2"), 15, "longer than 65536 characters"},
     };
     for (const Case& c : cases) {
         Recording r;

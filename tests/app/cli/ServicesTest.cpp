@@ -32,12 +32,13 @@ std::string Query(const fs::path& dir, const std::string& sql) {
 // A player on the 540x960 main screen taps REMOVE ADS, the store's connection check answers
 // online, and the player taps BUY in the store's dialog.
 const char* kBuyAdRemoval =
-    "cornerline-input 2\n"
+    "cornerline-input 3\n"
     "seed 1\n"
     "step 0.0166666675\n"
     "game \"0.1.0\"\n"
     "screen 540 960\n"
     "scene \"\"\n"
+    "date 2026-12-25\n"
     "begin\n"
     "30 down 0 150 197.5\n"
     "32 up 0 150 197.5\n"

@@ -2,6 +2,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderGather.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/TestWorld.h"
 
@@ -221,3 +224,51 @@ TEST_F(DrawList, SteadyRebuildsReuseTheOutputVector) {
 }
 
 }  // namespace
+
+// A model inside an element (a vehicle on a card) is drawn by the interface, between the element's
+// graphic and its later siblings, in screen pixels with its depth scaled like its width; the world
+// gathering leaves it out, and takes it back once it is out of the interface.
+TEST_F(DrawList, ModelsInsideElementsAreDrawnInTheirPlaceAndNotByTheWorld) {
+    Canvas* canvas = MakeCanvas();
+    Image* card = MakeImage(canvas, "card", {100, 0}, {400, 400}, Color::Green());
+    GameObject* model = GameObject::Create("model");
+    model->transform()->SetParent(card->transform(), false);
+    model->transform()->SetLocalScale(Vector3(50.f));
+    GameObject* part = GameObject::Create("part");
+    part->transform()->SetParent(model->transform(), false);
+    part->AddComponent<MeshFilter>()->mesh = MeshBuilder::Box(Vector3(1.f));
+    part->AddComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>("m");
+    Image* label = MakeImage(card, "label", {0, -150}, {300, 60}, Color::Blue());
+    (void)label;
+    w.Step();
+
+    RenderFrame frame;
+    Canvas::BuildDrawList(frame);
+    RenderGather::Gather(frame, Screen::width, Screen::height);
+    ASSERT_EQ(frame.ui.size(), 3u);
+    EXPECT_EQ(frame.ui[0].color, Color::Green());
+    ASSERT_EQ(frame.ui[1].kind, UiCommand::Kind::Meshes);
+    EXPECT_EQ(frame.ui[2].color, Color::Blue());
+    ASSERT_EQ(frame.ui[1].meshCount, 1u);
+    ASSERT_EQ(frame.interfaceMeshes.size(), 1u);
+    const Matrix4x4& m = frame.interfaceMeshes[0].model;
+    // At 1080 wide a canvas unit is a pixel: the card's centre is 100 right of the screen's.
+    EXPECT_NEAR(m[3][0], 540.f + 100.f, 0.01f);
+    EXPECT_NEAR(m[3][1], 960.f, 0.01f);
+    EXPECT_NEAR(m[0][0], 50.f, 1e-3f);
+    EXPECT_NEAR(m[2][2], 50.f, 1e-3f);
+    EXPECT_TRUE(frame.opaque.empty()) << "the world's cameras do not draw it";
+
+    Screen::SetSize(540, 960);  // half the pixels: the depth halves with the width
+    Canvas::BuildDrawList(frame);
+    ASSERT_EQ(frame.interfaceMeshes.size(), 1u);
+    EXPECT_NEAR(frame.interfaceMeshes[0].model[0][0], 25.f, 1e-3f);
+    EXPECT_NEAR(frame.interfaceMeshes[0].model[2][2], 25.f, 1e-3f);
+
+    model->transform()->SetParent(nullptr, true);
+    Canvas::BuildDrawList(frame);
+    RenderGather::Gather(frame, Screen::width, Screen::height);
+    EXPECT_TRUE(frame.interfaceMeshes.empty());
+    EXPECT_EQ(frame.ui.size(), 2u);
+    EXPECT_EQ(frame.opaque.size(), 1u) << "back in the world";
+}

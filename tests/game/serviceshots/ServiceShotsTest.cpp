@@ -76,8 +76,8 @@ protected:
     Picture Draw(ServiceWorld& w, const char* shotName) {
         w.Frames(1);
         RenderFrame frame;
+        Canvas::BuildDrawList(frame);  // first: the models it shows stay out of the world
         RenderGather::Gather(frame, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame.ui);
         renderer_->Render(frame);
         Picture p;
         p.rgba = renderer_->ReadPixels(p.width, p.height);

@@ -78,8 +78,8 @@ protected:
     Picture Draw(const char* shotName) {
         w_.Step();
         RenderFrame frame;
+        Canvas::BuildDrawList(frame);  // first: the models it shows stay out of the world
         RenderGather::Gather(frame, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame.ui);
         renderer_->Render(frame);
         Picture p;
         p.rgba = renderer_->ReadPixels(p.width, p.height);

@@ -1,0 +1,178 @@
+// The vehicles: the once-a-second goal tracker during a run (heap allocations per call and per
+// frame), and loading the selection screen with a card and a model for every vehicle.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderGather.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameStatics.h"
+#include "game/core/GameStatistics.h"
+#include "game/progression/LaunchNotification.h"
+#include "game/progression/NotificationHandler.h"
+#include "game/progression/PlayerList.h"
+#include "game/progression/PlayerPresfManager.h"
+#include "game/ui/MainScreen.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/ScriptedFinger.h"
+
+namespace {
+class HeadlessRender : public EngineSystem {
+public:
+    HeadlessRenderer renderer;
+    RenderFrame frame;
+    void AfterLateUpdate() override {
+        Canvas::BuildDrawList(frame);
+        RenderGather::Gather(frame, Screen::width, Screen::height);
+        renderer.Render(frame);
+    }
+};
+
+struct Game {
+    HeadlessRender render;
+    HeadlessAudioDevice audio;
+    Game() {
+        Debug::SetQuiet(true);
+        Application::platform = RuntimePlatform::Headless;
+        Screen::SetSize(540, 960);
+        AudioSource::SetDevice(&audio);
+        World::RegisterSystem(&render);
+        RegisterScenes();
+    }
+    // A returning player's fresh launch: the main screen (which makes the notification object
+    // with the roster and the tracker), then the endless run.
+    void Launch() {
+        World::Get().Reset();
+        ResetGameStatics();
+        PlayerPrefs::ResetForTests();
+        PlayerPrefs::SetInt("EndlessHighestScore", 100);
+        MainScreen::isHelpShowOnce = true;
+        Load(ConstantVariables::MainScene_Name);
+    }
+    void Load(std::string_view scene) {
+        SceneManager::LoadScene(scene);
+        World::Get().Frame(1.f / 60.f);
+    }
+};
+
+Game& TheGame() {
+    static Game g;
+    return g;
+}
+
+// The tracker's look at every vehicle, as it runs once a second in a run.
+void BM_TrackStatus(benchmark::State& state) {
+    Game& g = TheGame();
+    g.Launch();
+    g.Load(ConstantVariables::EndlessScene_Name);
+    NotificationHandler* tracker = NotificationHandler::instance.get();
+    const std::int64_t before = alloc_counter::Count();
+    long long calls = 0;
+    for (auto _ : state) {
+        tracker->TrackStatus();
+        ++calls;
+    }
+    state.counters["allocs_per_call"] =
+        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(calls);
+    state.counters["vehicles"] = PlayerList::instance ? PlayerList::instance->Count() : 0;
+}
+BENCHMARK(BM_TrackStatus)->Unit(benchmark::kNanosecond);
+
+// Ten seconds of a run, so ten of the tracker's calls fall inside, with the tracker on (1) and
+// stopped (0): the difference is what the tracker adds to a frame. (What the run itself allocates
+// on some frames is the run's.)
+void BM_RunFrameWithTracker(benchmark::State& state) {
+    Game& g = TheGame();
+    g.Launch();
+    g.Load(ConstantVariables::EndlessScene_Name);
+    if (state.range(0) == 0) NotificationHandler::instance->CancelInvoke("TrackStatus");
+    ScriptedFinger finger;
+    for (int i = 0; i < 300; ++i) {  // starts done, a first corner taken, pools warm
+        finger.Feed();
+        World::Get().Frame(1.f / 60.f);
+    }
+    const std::int64_t before = alloc_counter::Count();
+    long long frames = 0;
+    alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr);
+    for (auto _ : state) {
+        finger.Feed();
+        World::Get().Frame(1.f / 60.f);
+        ++frames;
+    }
+    alloc_counter::Trap(false);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
+    state.counters["tracker_on"] = NotificationHandler::instance->IsInvoking("TrackStatus");
+}
+BENCHMARK(BM_RunFrameWithTracker)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A vehicle won during a run: the tracker finds the goal, the panel comes with the vehicle's model
+// and its text, and later goes. Heap allocations of one announcement, in the run scene.
+void BM_AnnounceAVehicle(benchmark::State& state) {
+    Game& g = TheGame();
+    g.Launch();
+    g.Load(ConstantVariables::EndlessScene_Name);
+    NotificationHandler* tracker = NotificationHandler::instance.get();
+    LaunchNotification* panel = LaunchNotification::instance.get();
+    GameStatistics::Perfect_Drifts_X_Times = 1000;  // vehicle 2's goal reached
+    std::int64_t counted = 0;
+    long long n = 0;
+    const auto announce = [&] {
+        PlayerPresfManager::Prefs_SetPlayerStats(2, PlayerStatsEnum::locked);
+        tracker->isNotificationInProgress = 0;
+        panel->unlockPlayerIndex.clear();
+        const std::int64_t before = alloc_counter::Count();
+        alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr && n > 0);
+        tracker->TrackStatus();  // the panel comes
+        panel->OnReturnBack();   // and goes
+        alloc_counter::Trap(false);
+        counted += alloc_counter::Count() - before;
+        // In play the slide is over long before the next vehicle: no slide piles up on another.
+        Tween::Cancel(panel->notificationRectTransform->gameObject());
+        World::Get().Frame(1.f / 60.f);
+    };
+    for (int i = 0; i < 3; ++i) announce();  // warm
+    counted = 0;
+    for (auto _ : state) {
+        announce();
+        ++n;
+    }
+    state.counters["allocs_per_announcement"] = static_cast<double>(counted) / static_cast<double>(n);
+}
+BENCHMARK(BM_AnnounceAVehicle)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_LoadPlayerSelection(benchmark::State& state) {
+    Game& g = TheGame();
+    g.Launch();
+    g.Load(ConstantVariables::PlayerSelectionScene_Name);  // the first load builds the shared meshes
+    for (auto _ : state) g.Load(ConstantVariables::PlayerSelectionScene_Name);
+    state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
+    state.counters["interface_meshes"] = static_cast<double>(g.render.frame.interfaceMeshes.size());
+}
+BENCHMARK(BM_LoadPlayerSelection)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMainScreen(benchmark::State& state) {
+    Game& g = TheGame();
+    g.Launch();
+    for (auto _ : state) g.Load(ConstantVariables::MainScene_Name);
+    state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
+}
+BENCHMARK(BM_LoadMainScreen)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
