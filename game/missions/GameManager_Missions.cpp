@@ -50,8 +50,10 @@ void GameManager_Missions::Start() {
     // the help going on to it), so its result is credited to the right level.
     const int level = LevelStatusManager::LevelIndexOfScene(SceneManager::GetActiveScene().name);
     if (level >= 0) LevelStatusManager::selectedLevelIndex = level;
-    // A mission teaches nothing: every release completes the turn, whatever an earlier scene left.
+    // A mission teaches nothing: every release completes the turn, and a cancelled tap does not
+    // slow the game down for a help that is not there, whatever an earlier scene left.
     TapHelper::holdFlag = HoldState::HelpOver;
+    TapHelper::countHelpShown = 2;
     outcome_ = Outcome::None;
 
     popUpList.clear();

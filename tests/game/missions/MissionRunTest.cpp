@@ -229,3 +229,18 @@ TEST(MissionRun, AWreckIsLeftToThePauseWindowAndSaysSo) {
     EXPECT_FALSE(ShippedRun::Car()->Wrecked());
     EXPECT_EQ(Stored(), table);
 }
+
+// A new player's quick tap on a straight is no drift: in a mission, where no help is teaching, it
+// must not leave the game in the help's slow motion (which would also hold off the wreck's cue).
+TEST(MissionRun, AQuickTapDoesNotSlowTheGame) {
+    ShippedRun w;
+    PlayerPrefs::SetString("levelUnlockStatus", Table({1}));
+    ASSERT_FALSE(MainScreen::isHelpShowOnce);
+    Start(w, 1);
+    w.Press();
+    w.Step(2);
+    w.Release();
+    w.StepSeconds(1.5f);  // the drift's half speed steps back up
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.f);
+    EXPECT_EQ(ShippedRun::Car()->state, CarState::MoveForward);
+}
