@@ -16,6 +16,7 @@
 #include "game/ui/FinishScreenUpdateScore.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/WobbleEffect.h"
 
 namespace {
 const Color kMultiplierGreen = Color::Bytes(140, 255, 160);
@@ -428,14 +429,29 @@ void BuildMissionGameWindow(GamePlayScreenButtons* d, Transform* root, MissionWr
         bar->raycastTarget = false;
     }
 
-    GameObject* wreck = UiKit::Node("WreckCue", g, {0.5f, 0.5f}, {0, 250}, {1000, 420});
+    // Below the car, so the wreck stays in view; an arrow under the lives points at the button.
+    GameObject* wreck = UiKit::Node("WreckCue", g, {0.5f, 0.5f}, {0, -430}, {1000, 420});
     Image* plate =
         UiKit::Panel("WreckPlate", wreck->transform(), Color::Bytes(22, 28, 52, 235), {0.5f, 0.5f}, {0, 0}, {940, 380});
     plate->raycastTarget = false;
     UiKit::Label("WreckTitle", wreck->transform(), "WRECKED!", 130, {0.5f, 0.5f}, {0, 90}, {900, 170},
                  TextAnchor::MiddleCenter, Color::Bytes(255, 92, 80));
-    UiKit::Label("WreckHint", wreck->transform(), "Tap PAUSE up here to try again", 54, {0.5f, 0.5f}, {0, -70},
-                 {900, 120}, TextAnchor::MiddleCenter, UiKit::kInk);
+    Text* hint = UiKit::Label("WreckHint", wreck->transform(), "Tap PAUSE, top right, to try again", 54, {0.5f, 0.5f},
+                              {0, -70}, {900, 120}, TextAnchor::MiddleCenter, UiKit::kInk);
+    hint->resizeTextForBestFit = true;
+    hint->resizeTextMinSize = 36;
+    hint->resizeTextMaxSize = 54;
+    GameObject* arrow = UiKit::Node("WreckArrow", g, {1.f, 1.f}, {-66, -300}, {90, 110});
+    auto* arrowImage = arrow->AddComponent<RawImage>();
+    arrowImage->texture = UiKit::ArrowUpIcon();
+    arrowImage->color = Color::Bytes(255, 92, 80);
+    arrowImage->raycastTarget = false;
+    arrow->SetActive(false);
+    // It pulses with the button from the moment it shows.
+    auto* pulse = arrow->AddComponent<WobbleEffect>();
+    pulse->dur = 0.35f;
+    pulse->wobbleAmount = 1.25f;
+    cue->arrow = arrow;
     glow->gameObject()->SetActive(false);
     cue->glow = glow->gameObject();
     cue->caption = wreck;

@@ -24,6 +24,7 @@ bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 void MissionWreckCue::Start() {
     if (caption) caption->SetActive(false);
     if (glow) glow->SetActive(false);
+    if (arrow) arrow->SetActive(false);
 }
 
 void MissionWreckCue::Update() {
@@ -45,6 +46,7 @@ Routine MissionWreckCue::Cue() {
     if (CarController* car = CarController::instance.get()) car->CrashEffect();
     if (caption) caption->SetActive(true);
     if (glow) glow->SetActive(true);
+    if (arrow) arrow->SetActive(true);
     if (resumeButton) resumeButton->SetActive(false);
     if (restartButton && !restartButton->GetComponent<DefaultButton>()) restartButton->AddComponent<DefaultButton>();
     if (pauseButton && !pauseButton->GetComponent<WobbleEffect>()) {

@@ -15,6 +15,7 @@ public:
     Ref<GameObject> pauseButton;
     Ref<GameObject> caption;       // shown with the cue
     Ref<GameObject> glow;          // behind the pause button, shown with the cue
+    Ref<GameObject> arrow;         // points at the pause button, bobs with the cue
     Ref<GameObject> resumeButton;  // hidden with the cue
     Ref<GameObject> restartButton;
 
