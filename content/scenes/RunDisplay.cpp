@@ -337,7 +337,8 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
                                      {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->GameCrashWindow = crash.root;
 
-    Text* winText = Big("GameWinText", root, "LEVEL CLEAR!", 150, {0, 360}, {1000, 220}, UiKit::kGold);
+    // No wider than the win window's card, which covers it when it comes.
+    Text* winText = Big("GameWinText", root, "LEVEL CLEAR!", 150, {0, 360}, {820, 220}, UiKit::kGold);
     winText->gameObject()->SetActive(false);
     d->GameWinText = winText->gameObject();
 
