@@ -13,7 +13,9 @@
 // 2: the answers of the connection check, the receipts and scores the run started from, and a
 // crash that may offer the continue after a rewarded video.
 // 3: the calendar date the run was played on (the day counter and the vehicle goals read it).
-inline constexpr int kRecordingVersion = 3;
+// 4: the arrow keys, A/D and tilt steer the car on straights, and the track's pieces act (power
+// cubes score, containers fall, lanes sink): the same inputs make another run.
+inline constexpr int kRecordingVersion = 4;
 
 struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };

@@ -38,6 +38,7 @@
 #include "game/track/ENV_Upgrade_Manager.h"
 #include "game/track/TrackGenerator.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/LeftRightSteer.h"
 #include "game/vehicle/Skidmark.h"
 
 namespace EndlessParts {
@@ -128,6 +129,8 @@ CarController* BuildCar(bool withHoldHelp) {
     AttachCarEffects(*car);
     AttachEarlyReleaseAlert(*car);
     go->AddComponent<EngineSound>();
+    // After the controller, so it nudges the car the controller has just moved on.
+    go->AddComponent<LeftRightSteer>()->playerCar = go->transform();
     go->SetActive(true);
     return car;
 }

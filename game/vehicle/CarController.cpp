@@ -22,6 +22,7 @@
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/Monitor.h"
+#include "game/vehicle/PlayerCube.h"
 #include "game/vehicle/Skidmark.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -101,6 +102,7 @@ void CarController::EnsurePhysicsBody() {
         box->size = Vector3(1.6f, 1.2f, 3.8f);
         box->center = Vector3(0.f, 0.6f, 0.f);
     }
+    PlayerCube::Ensure(*go);
 }
 
 void CarController::Start() {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/Recording.h"
 #include "tests/app/cli/RunGame.h"
 
 namespace fs = std::filesystem;
@@ -31,21 +32,21 @@ std::string Query(const fs::path& dir, const std::string& sql) {
 
 // A player on the 540x960 main screen taps REMOVE ADS, the store's connection check answers
 // online, and the player taps BUY in the store's dialog.
-const char* kBuyAdRemoval =
-    "cornerline-input 3\n"
-    "seed 1\n"
-    "step 0.0166666675\n"
-    "game \"0.1.0\"\n"
-    "screen 540 960\n"
-    "scene \"\"\n"
-    "date 2026-12-25\n"
-    "begin\n"
-    "30 down 0 150 197.5\n"
-    "32 up 0 150 197.5\n"
-    "34 probe 1\n"
-    "50 down 0 270 380\n"
-    "52 up 0 270 380\n"
-    "end 80\n";
+const std::string kBuyAdRemoval = "cornerline-input " + std::to_string(kRecordingVersion) +
+                                  "\n"
+                                  "seed 1\n"
+                                  "step 0.0166666675\n"
+                                  "game \"0.1.0\"\n"
+                                  "screen 540 960\n"
+                                  "scene \"\"\n"
+                                  "date 2026-12-25\n"
+                                  "begin\n"
+                                  "30 down 0 150 197.5\n"
+                                  "32 up 0 150 197.5\n"
+                                  "34 probe 1\n"
+                                  "50 down 0 270 380\n"
+                                  "52 up 0 270 380\n"
+                                  "end 80\n";
 }  // namespace
 
 TEST(LocalServices, AdRemovalBoughtInOneRunHoldsInTheNext) {
