@@ -53,11 +53,26 @@ ObstacleDef ReadObject(const Reader& r, const json& j, const std::string& path) 
     return o;
 }
 
-void ReadObjects(const Reader& r, const json& list, const std::string& listPath, std::vector<ObstacleDef>& out) {
-    constexpr float kReach = 400.f;
+constexpr float kReach = 400.f;
+
+// {"kind": "gateKey", "at": [x, z], "doorsAhead": d}: the key heads the way its road runs.
+GateKeyDef ReadGateKey(const Reader& r, const json& j, const std::string& path) {
+    r.OnlyKeys(j, path, {"kind", "at", "doorsAhead"});
+    GateKeyDef k;
+    k.at = r.Pair(r.Need(j, "at", path), Reader::Join(path, "at"), kReach);
+    k.doorsAhead = r.Number(j, "doorsAhead", path, 10.f, 200.f, 47.25f);
+    return k;
+}
+
+void ReadObjects(const Reader& r, const json& list, const std::string& listPath, LevelCorner& corner) {
+    std::vector<ObstacleDef>& out = corner.objects;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string path = Reader::Index(listPath, i);
         const json& j = r.Object(list[i], path);
+        if (const json* kind = r.Find(j, "kind"); kind && kind->is_string() && kind->get<std::string>() == "gateKey") {
+            corner.keys.push_back(ReadGateKey(r, j, path));
+            continue;
+        }
         r.OnlyKeys(j, path, {"kind", "at", "line", "yaw", "hang", "triggerZ", "width"});
         const ObstacleDef base = ReadObject(r, j, path);
         const json* at = r.Find(j, "at");
@@ -141,7 +156,7 @@ Level ReadLevel(const Reader& r, const json& j, const std::string& path, int num
         corner.length = r.Integer(c, "length", p, i + 1 == corners.size() ? 3 : 1, 12);
         if (const json* objects = r.Find(c, "objects")) {
             if (!objects->is_array()) r.Fail(Reader::Join(p, "objects"), "expected an array");
-            ReadObjects(r, *objects, Reader::Join(p, "objects"), corner.objects);
+            ReadObjects(r, *objects, Reader::Join(p, "objects"), corner);
         }
         l.corners.push_back(std::move(corner));
     }
@@ -188,6 +203,18 @@ void CheckObjects(const Reader& r, const Level& l, const std::string& path, cons
                            std::string(last ? ", before the finish)" : ")"));
             if (o.kind == ObstacleKind::FallingContainer && o.triggerZ < -inReach + 0.5f)
                 r.Fail(Reader::Join(op, "triggerZ"), "the drop trigger is not on the straight into the corner");
+        }
+        // A key and its doors stand on one road: the straight in (doors before the cell) or out.
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            const GateKeyDef& key = c.keys[i];
+            const std::string kp = Reader::Index(
+                Reader::Join(Reader::Index(Reader::Join(path, "corners"), k), "objects"), c.objects.size() + i);
+            const bool out = OnRoadOut(key.at);
+            const bool onRoad =
+                out ? std::abs(key.at.y) <= kSide && key.at.x <= -kHalfCell && key.at.x - key.doorsAhead >= -outReach
+                    : std::abs(key.at.x) <= kSide && key.at.y >= -inReach && key.at.y + key.doorsAhead <= -kHalfCell;
+            if (!onRoad)
+                r.Fail(Reader::Join(kp, "at"), "the key and its doors are not both on one of this corner's straights");
         }
     }
 }
@@ -264,16 +291,27 @@ TrackShape ShapeOf(const Level& level) {
 }
 
 IdealRun RunIdealLine(const Level& level) {
+    enum class What { Drift, Object, Key, Doors };
     struct Event {
         float along;
-        bool drift;
-        ObstacleKind kind;
+        What what;
+        ObstacleKind kind = ObstacleKind::Cone;
+        float doorsAhead = 0.f;
     };
     const TrackShape shape = ShapeOf(level);
     std::vector<Event> events;
     for (std::size_t k = 0; k < level.corners.size(); ++k) {
         const CornerPlace& p = shape.corners[k];
-        events.push_back({p.along - kLaneCentre, true, ObstacleKind::Cone});
+        events.push_back({p.along - kLaneCentre, What::Drift});
+        for (const GateKeyDef& key : level.corners[k].keys) {
+            const bool out = OnRoadOut(key.at);
+            const float along = out ? p.along - key.at.x : p.along + key.at.y;
+            const float lateral = out ? key.at.y : key.at.x;
+            // The key's box is 2.4 wide, the car's centre sensor 1.2; the doors span the road.
+            if (std::abs(lateral) < 1.2f + 0.6f)
+                events.push_back({along, What::Key, ObstacleKind::Gate, key.doorsAhead});
+            events.push_back({along + key.doorsAhead, What::Doors});
+        }
         for (const ObstacleDef& o : level.corners[k].objects) {
             // Which road of the corner it stands on: the one it is further along.
             const bool outgoing = -o.at.x >= -o.at.y;
@@ -307,7 +345,7 @@ IdealRun RunIdealLine(const Level& level) {
             bool meets = std::abs(lateral) < kCarHalfWidth + across;
             // A gate is met by its posts, beside a passage of its width.
             if (o.kind == ObstacleKind::Gate) meets = std::abs(lateral) + kCarHalfWidth > o.width * 0.5f - 0.15f;
-            if (meets && o.kind != ObstacleKind::PowerCube) events.push_back({along, false, o.kind});
+            if (meets && o.kind != ObstacleKind::PowerCube) events.push_back({along, What::Object, o.kind});
         }
     }
     std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.along < b.along; });
@@ -315,9 +353,24 @@ IdealRun RunIdealLine(const Level& level) {
     IdealRun run;
     int theme = level.Theme(), streak = 0;
     float protectedUntil = -1e9f;
+    std::vector<float> opened;  // where doors stand that a pressed key has sunk
     for (const Event& e : events) {
         if (e.along >= shape.finishAlong) break;
-        if (e.drift) {
+        if (e.what == What::Key) {
+            // The doors go down in a second of game time, clear of a car after half of it.
+            if (e.doorsAhead >= 0.5f * level.Speed() + 4.f) opened.push_back(e.along + e.doorsAhead);
+            continue;
+        }
+        if (e.what == What::Doors) {
+            const bool open =
+                std::any_of(opened.begin(), opened.end(), [&](float a) { return std::abs(a - e.along) < 0.01f; });
+            if (!open) {
+                run.wrecked = true;
+                break;
+            }
+            continue;
+        }
+        if (e.what == What::Drift) {
             ++run.drifts;
             if (++streak > 2) {
                 streak = 0;

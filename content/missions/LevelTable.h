@@ -27,12 +27,22 @@ inline constexpr int kStartSpeed = 30, kSpeedPerTheme = 5;
 // What a level's challenge counts (its score-unit icon); perfect drifts always count too.
 enum class Counts { None, Cones, Barrels, Barricades, Drifts };
 
+// A gate key on the road and the doors it sinks, `doorsAhead` further along the same road.
+struct GateKeyDef {
+    Vector2 at{0.f};  // in the corner template's space
+    float doorsAhead = 47.25f;
+};
+
 struct LevelCorner {
     int turn = 1;    // +1: a right turn (the template mirrored), -1: a left turn
     int style = 1;   // corner style number
     int length = 4;  // straight tiles after the corner; on the last corner, the tiles before the finish
     std::vector<ObstacleDef> objects;  // in the corner template's space
+    std::vector<GateKeyDef> keys;
 };
+
+// Whether a point of a corner template stands on the road out of the cell (else on the road in).
+inline bool OnRoadOut(Vector2 at) { return -at.x >= -at.y; }
 
 struct Level {
     int number = 1;

@@ -1,6 +1,8 @@
 // A mission's track, finish and celebration.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/missions/MissionContent.h"
 #include "content/models/Models.h"
@@ -58,7 +60,23 @@ void ConfigureTrack(TrackGenerator& gen, const Level& level) {
         TrackTables::CornerStyle style = styles->styles[static_cast<std::size_t>(c.style)];
         if (level.laneWidth > 0.f) style.perfectLaneWidth = level.laneWidth;
         style.obstacles.insert(style.obstacles.end(), c.objects.begin(), c.objects.end());
-        gen.leftCornerArray.push_back(CornerStylePrefab(style, *look, level.look, CornerName(level, k)));
+        const Prefab corner = CornerStylePrefab(style, *look, level.look, CornerName(level, k));
+        if (c.keys.empty()) {
+            gen.leftCornerArray.push_back(corner);
+            continue;
+        }
+        // The corner with its gate keys, each heading the way its road runs (the road out runs -x).
+        std::vector<std::pair<MissionTables::GateKeyDef, Prefab>> keys;
+        for (const MissionTables::GateKeyDef& key : c.keys) keys.emplace_back(key, GateKeyPrefab(key.doorsAhead));
+        gen.leftCornerArray.emplace_back(CornerName(level, k), [corner, keys](GameObject& root) {
+            corner.Build(root);
+            for (const auto& [key, piece] : keys) {
+                const float yaw = MissionTables::OnRoadOut(key.at) ? -90.f : 0.f;
+                GameObject* holder =
+                    TrackKit::Child(root.transform(), "GateKey", {key.at.x, 0.f, key.at.y}, {0.f, yaw, 0.f});
+                piece.Build(*holder);
+            }
+        });
     }
     const std::vector<Prefab> tiles = StraightTilePrefabs();
     if (!tiles.empty()) {

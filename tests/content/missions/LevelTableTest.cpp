@@ -54,7 +54,7 @@ TEST(LevelTable, TheShippedTableLoadsWithThirtyFairLevels) {
 TEST(LevelTable, TheShapeFollowsTheGenerator) {
     Level l;
     l.start = 5;
-    l.corners = {{-1, 1, 4, {}}, {1, 1, 3, {}}, {-1, 1, 4, {}}};
+    l.corners = {{-1, 1, 4, {}, {}}, {1, 1, 3, {}, {}}, {-1, 1, 4, {}, {}}};
     const TrackShape s = ShapeOf(l);
     ASSERT_EQ(s.corners.size(), 3u);
     EXPECT_EQ(s.corners[0].centre, Vector3(0.f, 0.f, 52.5f));
@@ -127,6 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
                    for (auto& c : Level4(d)["corners"]) c["turn"] = "right";
                },
                "levels[3].corners"},
+        Damage{"a gate key beside the ideal line: its doors stop the car",
+               [](json& d) {
+                   d["levels"][24]["corners"][1]["objects"] = json::parse(R"([{"kind": "gateKey", "at": [-19, 2.5]}])");
+               },
+               "levels[24].corners"},
+        Damage{"doors too close to their key to sink in time",
+               [](json& d) {
+                   d["levels"][24]["corners"][1]["objects"] =
+                       json::parse(R"([{"kind": "gateKey", "at": [-19, 0], "doorsAhead": 12}])");
+               },
+               "levels[24].corners"},
+        Damage{"doors past the straight's end",
+               [](json& d) {
+                   d["levels"][24]["corners"][1]["objects"] =
+                       json::parse(R"([{"kind": "gateKey", "at": [-19, 0], "doorsAhead": 80}])");
+               },
+               "levels[24].corners[1].objects[0].at"},
         Damage{"a level that introduces out of turn", [](json& d) { d["levels"][4]["new"] = "something"; },
                "levels[4].new"},
         Damage{"an every-third level without its novelty", [](json& d) { Level4(d).erase("new"); }, "levels[3].new"}));
