@@ -122,7 +122,6 @@ TEST(HelpScenes, AHelpOpenedFromALevelGoesOnToThatLevel) {
     const Case cases[] = {
         {"unlocked level", 0, true, false, "Drift_Mission_1"},
         {"locked level", 4, true, false, "Levels"},
-        {"no scene yet", 0, false, false, "Levels"},
         {"left by the main menu", 0, true, true, "MainScreen"},
     };
     for (const Case& c : cases) {

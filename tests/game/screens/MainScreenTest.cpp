@@ -246,11 +246,9 @@ TEST(Navigation, EveryScreenIsReachedThroughItsButtons) {
         EXPECT_EQ(SceneManager::GetSceneByName("Gameplay_Essentials").IsValid(), run);
         EXPECT_EQ(SceneManager::sceneCount(), run ? 2 : 1);
     }
-    // The placeholder screens say plainly what is to come.
+    // The level screen offers every level.
     w.Load("Levels");
-    GameObject* soon = GameObject::Find("ComingSoon");
-    ASSERT_NE(soon, nullptr);
-    EXPECT_NE(soon->GetComponent<Text>()->text.find("Coming soon"), std::string::npos);
+    for (int level = 1; level <= 30; ++level) EXPECT_NE(GameObject::Find("Level" + std::to_string(level)), nullptr);
 }
 
 // The run's shared objects come with "Gameplay_Essentials": the ones that live on from the menus
