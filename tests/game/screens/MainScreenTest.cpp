@@ -5,6 +5,8 @@
 #include "engine/ui/RawImage.h"
 #include "game/core/ConstantVariables.h"
 #include "game/missions/LevelStatusManager.h"
+#include "game/progression/LaunchNotification.h"
+#include "game/progression/PlayerPresfManager.h"
 #include "game/ui/ButtonEffect.h"
 #include "game/ui/WobbleEffect.h"
 
@@ -212,6 +214,27 @@ TEST(MainMenu, TheOpeningEndsAfterOnePointThreeSeconds) {
     w.Seconds(1.f);
     EXPECT_EQ(opened, 1) << "once";
     MainMenu::OnBgAnimationCompleted.Remove(&token);
+}
+
+// A vehicle earned in an endless run is announced on its card once the doors have opened.
+TEST(MainScreen, AVehicleEarnedInTheRunIsShownOnceTheDoorsOpen) {
+    ScreensWorld w;
+    PlayerPrefs::SetInt("EndlessHighestScore", 5);
+    w.Load("MainScreen");
+    w.Tap("PlayButton");
+    ASSERT_TRUE(w.Reach("Drift_Endless_2"));
+    int opened = 0;
+    int token = 0;
+    MainMenu::OnBgAnimationCompleted.Add([&] { ++opened; }, &token);
+    PlayerPresfManager::Prefs_SetPlayerStats(2, PlayerStatsEnum::unlockedFromGamePlay);
+    ASSERT_TRUE(w.DriveToGameOver(6));
+    if (w.ads->InterstitialOnScreen()) w.Tap("AdCloseButton");
+    ASSERT_TRUE(LaunchNotification::instance);
+    EXPECT_EQ(LaunchNotification::instance->isUnlockAlertInProgess, 0) << "not over the closed doors";
+    w.Until([&] { return opened > 0; }, 200);
+    MainMenu::OnBgAnimationCompleted.Remove(&token);
+    EXPECT_EQ(LaunchNotification::instance->isUnlockAlertInProgess, 1);
+    EXPECT_EQ(PlayerPresfManager::StatsOf(2), PlayerStatsEnum::displayedUnlockedAlert);
 }
 
 // Every screen of the map is reached from the main screen through its buttons, and back.
