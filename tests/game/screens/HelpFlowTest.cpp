@@ -206,3 +206,17 @@ TEST(HelpAlertBlink, BlinksUntilTheHelpStepMovesOn) {
     w.Seconds(0.5f);
     EXPECT_FALSE(alerts->Help_RightMoveAlert->activeSelf()) << "the blink has ended";
 }
+
+// A new player's first tap on a level goes to the help (and the help goes on to that level); the
+// next tap on a level in the same session plays it.
+TEST(HelpScenes, ANewPlayerTappingALevelIsTaughtOnce) {
+    ScreensWorld w;
+    w.Load("Levels");
+    w.TapWhenPressable("Level1");
+    ASSERT_TRUE(w.Reach("Help_1"));
+    EXPECT_EQ(MainScreen::helpType, MainScreen::HelpType::fromChallenges);
+    EXPECT_EQ(LevelStatusManager::selectedLevelIndex, 0);
+    w.Load("Levels");
+    w.TapWhenPressable("Level1");
+    EXPECT_TRUE(w.Reach("Drift_Mission_1")) << ScreensWorld::Scene();
+}
