@@ -54,15 +54,15 @@ void Legend(Transform* root) {
                              {"TRIED", MissionContent::PlaneButtonTexture()},
                              {"DONE", MissionContent::CompletedButtonTexture()},
                              {"LOCKED", MissionContent::LockedButtonTexture()}};
-    float x = -405.f;
+    float x = -400.f;
     for (const Entry& e : entries) {
         GameObject* swatch = UiKit::Node(std::string("Legend") + e.word, root, {0.5f, 0.f}, {x - 80.f, 330}, {56, 56});
         auto* img = swatch->AddComponent<RawImage>();
         img->texture = e.face;
         img->raycastTarget = false;
-        UiKit::Label(std::string("LegendText") + e.word, root, e.word, 38, {0.5f, 0.f}, {x + 30.f, 326}, {170, 64},
+        UiKit::Label(std::string("LegendText") + e.word, root, e.word, 34, {0.5f, 0.f}, {x + 40.f, 326}, {190, 64},
                      TextAnchor::MiddleLeft, Color::Bytes(210, 216, 232));
-        x += 270.f;
+        x += 262.f;
     }
 }
 }  // namespace
