@@ -6,56 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/scenes/Scenes.h"
-#include "engine/audio/AudioSource.h"
+#include "bench/HeadlessGame.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderGather.h"
-#include "engine/ui/Canvas.h"
-#include "game/core/GameStatics.h"
 #include "game/missions/GameManager_Missions.h"
-#include "game/ui/MainScreen.h"
-#include "platform/headless/HeadlessAudioDevice.h"
-#include "platform/headless/HeadlessRenderer.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/ScriptedFinger.h"
 
 namespace {
-class HeadlessRender : public EngineSystem {
-public:
-    HeadlessRenderer renderer;
-    RenderFrame frame;
-    void AfterLateUpdate() override {
-        RenderGather::Gather(frame, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame.ui);
-        renderer.Render(frame);
-    }
-};
-
-struct Game {
-    HeadlessRender render;
-    HeadlessAudioDevice audio;
-    Game() {
-        Debug::SetQuiet(true);
-        Application::platform = RuntimePlatform::Headless;
-        Screen::SetSize(540, 960);
-        PlayerPrefs::ResetForTests();
-        PlayerPrefs::SetInt("EndlessHighestScore", 100);
-        MainScreen::isHelpShowOnce = true;
-        AudioSource::SetDevice(&audio);
-        World::RegisterSystem(&render);
-        RegisterScenes();
-    }
-    static void Load(int level) {
-        SceneManager::LoadScene("Drift_Mission_" + std::to_string(level));
-        World::Get().Frame(1.f / 60.f);
-    }
-};
-
-Game& TheGame() {
-    static Game g;
-    return g;
-}
+void LoadLevel(int level) { HeadlessGame::Load("Drift_Mission_" + std::to_string(level)); }
 
 // The level with the most objects once loaded: the one both benchmarks measure.
 int HeaviestLevel() {
@@ -64,7 +22,7 @@ int HeaviestLevel() {
         int best = 1;
         std::size_t most = 0;
         for (int n = 1; n <= 30; ++n) {
-            Game::Load(n);
+            HeadlessGame::Load("Drift_Mission_" + std::to_string(n));
             if (World::Get().ObjectCount() > most) most = World::Get().ObjectCount(), best = n;
         }
         return best;
@@ -74,8 +32,8 @@ int HeaviestLevel() {
 
 void BM_LoadMissionScene(benchmark::State& state) {
     const int level = state.range(0) > 0 ? static_cast<int>(state.range(0)) : HeaviestLevel();
-    Game::Load(level);  // the first load builds the shared meshes, tables and sounds
-    for (auto _ : state) Game::Load(level);
+    LoadLevel(level);  // the first load builds the shared meshes, tables and sounds
+    for (auto _ : state) LoadLevel(level);
     state.counters["level"] = level;
     state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
 }
@@ -87,7 +45,7 @@ void BM_MissionFrame(benchmark::State& state) {
     World::Get().Reset();
     ResetGameStatics();
     MainScreen::isHelpShowOnce = true;
-    Game::Load(level);
+    LoadLevel(level);
     // A scripted finger takes every corner on the good line, hits what lies on it and scores.
     ScriptedFinger finger;
     for (int i = 0; i < 90; ++i) {  // the count before the start, starts done, pools warm
