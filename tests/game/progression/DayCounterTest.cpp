@@ -36,14 +36,17 @@ TEST_F(DayCounter, ConsecutiveVisitsGrowTheStreakAndASkippedDayRestartsIt) {
         {"2025-02-01", 2, "2025-01-31 12:00:00"},  // across a month's end
         {"2025-02-01", 2, "2025-01-31 12:00:00"},  // the same day again: no change
         {"2025-02-03", 1, "2025-02-03 12:00:00"},  // the 2nd was skipped
-        {"2025-02-02", 1, "2025-02-03 12:00:00"},  // a clock behind the start changes nothing
-        {"2024-02-28", 1, "2025-02-03 12:00:00"},
+        {"2025-02-04", 2, "2025-02-03 12:00:00"},
+        {"2025-02-02", 1, "2025-02-02 12:00:00"},  // a clock set back before the start: a new streak
+        {"2025-02-03", 2, "2025-02-02 12:00:00"},  // which goes on from there
+        {"2024-02-28", 1, "2024-02-28 12:00:00"},
     };
     for (const Visit& v : visits) {
         VisitOn(v.day);
         EXPECT_EQ(Streak(), v.streak) << v.day;
         EXPECT_EQ(Start(), v.start) << v.day;
     }
+    EXPECT_TRUE(LogContains("is before the streak's start"));
 }
 
 TEST_F(DayCounter, ALeapDayIsADayOfTheStreak) {
