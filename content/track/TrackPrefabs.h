@@ -21,6 +21,9 @@ Prefab DroppingLanePrefab(int stage);
 std::vector<Prefab> BuildingSetPrefabs();
 // The environment upgrade levels, poorest first.
 std::vector<Prefab> DecorationPrefabs();
+// For the shop: each level around a corner of road (the cell, a tile before and after it, on
+// grass), with all its pieces or only those it adds to the level before.
+std::vector<Prefab> DecorationPreviewPrefabs(bool addedOnly);
 // A "FinishTrigger" volume across the road under the finish arch; made a child of a straight tile.
 Prefab FinishTriggerPrefab();
 // The car body of vehicle n (1-based) with its wheel mounts "FLWheel", "FRWheel", "RLWheel",
