@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameStatistics.h"
 #include "game/missions/MissionValueHolder.h"
+#include "game/progression/EvnUpgradeHandler.h"
 #include "game/themes/EnvironmentHandler.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
@@ -117,6 +118,7 @@ void ThemeManager::AddCoin() {
     // The stored balance is the truth here: the shop's copy is loaded only on the main screen.
     const int balance = Mathf::SaturatingAdd(std::max(0, PlayerPrefs::GetInt(kCoinsKey, 0)), 1);
     PlayerPrefs::SetInt(kCoinsKey, balance);
+    EvnUpgradeHandler::totalCoins = balance;
 }
 
 bool ThemeManager::StaticTheme(int& themeNumber) {
