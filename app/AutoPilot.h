@@ -25,6 +25,7 @@ private:
     bool PressGoOnButton();
     bool PassServiceScreen();
     bool CloseUnlockCard();
+    bool ClaimDailyReward();
     bool PressAfterALook(GameObject* found, Vector2 at);
     float Error();  // seconds
     void Down(Vector2 at);

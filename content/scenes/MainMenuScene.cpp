@@ -4,6 +4,7 @@
 
 #include "content/audio/SoundManagerBuilder.h"
 #include "content/scenes/ServiceObjects.h"
+#include "content/ui/CoinShop.h"
 #include "content/ui/Notifications.h"
 #include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
@@ -14,6 +15,8 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatistics.h"
+#include "game/progression/CoinsHandler.h"
+#include "game/progression/LaunchNotification.h"
 #include "game/services/MoreApps_Invoke.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/RateUs_Invoke.h"
@@ -41,6 +44,25 @@ public:
         if (over && over->alert && over->alert->activeSelf()) VessaBridge::LaunchAdInterstitial();
     }
 };
+
+// Back from a game over the main menu's opening, when it is done, lets the daily reward panel
+// open. This screen has no opening yet: it is done at once.
+class RewardAfterGameOver : public Component {
+public:
+    void Start() override {
+        LaunchNotification* ln = LaunchNotification::instance.get();
+        if (ln && GameOverUi::instance) ln->checkRewardAlert();
+    }
+};
+
+// The coins: the balance left of the chosen vehicle, the shop right of it, and the daily reward
+// panel whose coins fly to the balance.
+void BuildCoinsArea(Transform* root) {
+    CoinsHandler* coins = BuildCoinBalance(root, {0.5f, 0.5f}, {-410, -40}, {240, 120});
+    BuildEnvironmentShop(root, {0.5f, 0.5f}, {410, -40}, {240, 150});
+    BuildDailyRewardPanel(coins->transform());
+    root->gameObject()->AddComponent<RewardAfterGameOver>();
+}
 
 // A small labelled button on the main screen; `component` gives it its behaviour.
 template <class C>
@@ -112,6 +134,7 @@ void BuildMainMenuScene() {
     });
 
     BuildChosenVehicleView(root, {0.5f, 0.5f}, {0, -40});
+    BuildCoinsArea(root);
     BuildStoreButtons(root);
     BuildLeaderboardButton(root);
     BuildLinkButtons(root);
