@@ -13,7 +13,11 @@
 // 2: the answers of the connection check, the receipts and scores the run started from, and a
 // crash that may offer the continue after a rewarded video.
 // 3: the calendar date the run was played on (the day counter and the vehicle goals read it).
-inline constexpr int kRecordingVersion = 3;
+// 4: the arrow keys, A/D and tilt steer the car on straights, and the track's pieces act (power
+// cubes score, containers fall, lanes sink): the same inputs make another run.
+// 5: a run starts in the entry scene, which sends a new player through the help scenes; the
+// scene line names the scene the run started in.
+inline constexpr int kRecordingVersion = 5;
 
 struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };

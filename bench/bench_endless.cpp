@@ -12,7 +12,9 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameStatics.h"
+#include "game/themes/ThemeManager.h"
 #include "game/ui/MainScreen.h"
+#include "game/vehicle/CarController.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "tests/support/AllocCounter.h"
@@ -99,6 +101,43 @@ void BM_EndlessFrame(benchmark::State& state) {
 }
 // 10 s of driving from a fresh launch: four or five corners, short of the stage end.
 BENCHMARK(BM_EndlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same drive on a late stage in a night theme, as the next stage of a run starts: corners of
+// every style, so every kind of scripted piece is on the road (containers falling, lanes sinking,
+// cubes hovering and scoring, lit perfect lanes, the flickering theme lamp, side steering).
+void BM_EndlessFrameAllScripts(benchmark::State& state) {
+    Game& g = TheGame();
+    FreshRun();
+    PlayerPrefs::SetInt("stage_Index", 13);  // past the stage tables: styles drawn from all
+    PlayerPrefs::SetInt("upgrade_CurrentScore", 100);
+    ThemeManager::currentTheme = 6;
+    CarController::levelCompleted_Flag = true;  // the next stage of a run keeps its theme
+    g.Load();
+    ScriptedFinger finger;
+    for (int i = 0; i < 60; ++i) {
+        finger.Feed();
+        World::Get().Frame(1.f / 60.f);
+    }
+    const std::int64_t before = alloc_counter::Count();
+    long long frames = 0;
+    for (auto _ : state) {
+        finger.Feed();
+        World::Get().Frame(1.f / 60.f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
+    state.counters["draws"] = g.render.renderer.LastFrame().opaque + g.render.renderer.LastFrame().transparent;
+    state.counters["corners"] = CarController::totalTurns;
+    state.counters["theme"] = ThemeManager::currentTheme;
+    state.counters["scene_is_run"] = SceneManager::GetActiveScene().name == ConstantVariables::EndlessScene_Name;
+}
+// Short of the stage end at the theme's speed.
+BENCHMARK(BM_EndlessFrameAllScripts)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(420)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "game/themes/Complement_PopupText.h"
 #include "game/themes/EnvironmentHandler.h"
 #include "game/themes/ThemeManager.h"
+#include "game/track/FlashingLight1.h"
 
 using ThemeTable::EffectKind;
 using ThemeTable::TailKind;
@@ -214,6 +215,8 @@ EnvironmentHandler* AttachThemeContent(GameObject* runManager) {
     light->type = LightKind::Point;
     light->range = 30.f;
     env->flashLightSource = light;
+    // The themes switch its flicker on and off; off, the lamp shines steadily.
+    env->flashLight = lamp->AddComponent<FlashingLight1>();
 
     for (std::size_t i = 0; i < table->themes.size(); ++i) {
         const ThemeTable::Theme& t = table->themes[i];

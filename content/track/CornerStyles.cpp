@@ -70,7 +70,8 @@ void AddVolumes(GameObject& root, const CornerStyle& style) {
     const float h = kHalfCell;
     Volume(t, "Corner", "Corner", {-h, 0, -h}, {h, kVolumeTop, h});
     const float w = style.perfectLaneWidth * 0.5f;
-    Volume(t, "Perfectlane", "Perfectlane", {-12.f, 0, -w}, {-5.6f, 1.5f, w});
+    GameObject* lane = Volume(t, "Perfectlane", "Perfectlane", {-12.f, 0, -w}, {-5.6f, 1.5f, w});
+    AddLaneHighlight(*lane, style.perfectLaneWidth, 12.f - 5.6f);
     Volume(t, "CornerPassed", "CornerPassed", {-17.f, 0, -5.f}, {-15.f, kVolumeTop, 5.f});
     // The cell's two closed sides: the outer wall stops a car that never lets go, the far wall
     // carries the incoming road's outer edge wall on past the cell. The roads in and out carry

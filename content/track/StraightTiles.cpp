@@ -10,6 +10,8 @@ using TrackTables::RoadLook;
 
 namespace {
 
+constexpr float kDropTriggerDepth = 2.f;
+
 void AddTileSurface(Transform* parent, const RoadLook& look) {
     const LookMeshes& m = MeshesFor(look);
     MeshChild(parent, "Road", m.tile, RoadMaterial());
@@ -80,8 +82,11 @@ Prefab DroppingLanePrefab(int stage) {
         GameObject* lane = Child(root.transform(), "DroppingLane");
         AddTileSurface(lane->transform(), look);
         GameObject* marks = MeshChild(lane->transform(), "DroppingMarks", WarningMesh(), Lit());
-        // Entered by the car's volume as it drives on: tall enough for any car, the length of the tile.
-        AddBox(&root, {0, 1.5f, 0}, {kRoadHalfWidth * 2.f, 3.f, kRoadTileLength}, true);
+        // Across the far end of the tile, tall enough for any car: the lane lets go 0.2 s after the
+        // car's nose reaches it, when the car has just left the tile at any speed, so the road
+        // sinks behind the car and never under it.
+        AddBox(&root, {0, 1.5f, kHalfCell - kDropTriggerDepth * 0.5f}, {kRoadHalfWidth * 2.f, 3.f, kDropTriggerDepth},
+               true);
         auto* drop = root.AddComponent<DroppingCubeTrigger>();
         drop->droppingParentCube = lane->transform();
         drop->droppingChildCube = marks->transform();

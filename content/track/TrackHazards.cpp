@@ -3,11 +3,13 @@
 #include "content/models/Models.h"
 #include "content/prefabs/ModelObject.h"
 #include "content/track/TrackKit.h"
+#include "content/track/TrackPrefabs.h"
 #include "engine/core/Mathf.h"
 #include "engine/render/MeshBuilder.h"
 
 #include "game/track/PowerScoreHolder.h"
 #include "game/track/TriggerEvent.h"
+#include "game/vehicle/PlayerCube.h"
 
 namespace TrackKit {
 
@@ -159,10 +161,15 @@ void AddObstacle(Transform* parent, Transform* cornerRoot, const ObstacleDef& o)
                 AddBox(go, {side * (inner + outer) * 0.5f, 1.3f, 1.65f}, {outer - inner, 2.6f, 3.8f}, true);
             break;
         }
-        case ObstacleKind::PowerCube:
+        case ObstacleKind::PowerCube: {
+            go->layer = PlayerCube::kTargetLayer;  // collected by the car's centre sensor
             AddBox(go, {0, 0.55f, 0}, {1.f, 1.f, 1.f}, true);
-            go->AddComponent<PowerScoreHolder>()->Addscore = 10;
+            auto* cube = go->AddComponent<PowerScoreHolder>();
+            cube->Addscore = 10;
+            static const Prefab blast = PowerCubeBlastPrefab();
+            cube->AddScoreBlast_Effect = blast;
             break;
+        }
     }
 }
 

@@ -24,6 +24,15 @@ std::vector<Prefab> DecorationPrefabs();
 // For the shop: each level around a corner of road (the cell, a tile before and after it, on
 // grass), with all its pieces or only those it adds to the level before.
 std::vector<Prefab> DecorationPreviewPrefabs(bool addedOnly);
+// The sparks where a power cube is collected (they remove themselves).
+Prefab PowerCubeBlastPrefab();
+// The sparks over a gate key when it is pressed.
+Prefab KeyPressEffectPrefab();
+// A key on the road's centre line (local origin, heading +z) and, `doorsAhead` further on, doors
+// across the road tagged "OpeningGate". The car's centre sensor presses the key: the doors sink
+// and the game runs at half speed for a second. Missed, the doors stop the car. The doors are far
+// enough ahead by default to have sunk at the top speed.
+Prefab GateKeyPrefab(float doorsAhead = 47.25f);
 // A "FinishTrigger" volume across the road under the finish arch; made a child of a straight tile.
 Prefab FinishTriggerPrefab();
 // The car body of vehicle n (1-based) with its wheel mounts "FLWheel", "FRWheel", "RLWheel",

@@ -29,13 +29,18 @@
 #include "game/themes/Complement_PopupText.h"
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
+#include "game/track/DecorativeRandom.h"
 #include "game/track/ENV_Upgrade_Manager.h"
+#include "game/track/Highlight_Lane.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/HelpAlert.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MoreButtonSetting.h"
 #include "game/ui/MoreLanguage.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/LeftRightSteer.h"
 #include "game/vehicle/TapHelper.h"
 
 void ResetGameStatics() {
@@ -76,14 +81,19 @@ void ResetGameStatics() {
     ThemeManager::ResetStatics();
     UpgradeScore_Manager::ResetStatics();
     // Track
+    DecorativeRandom::ResetStatics();
     ENV_Upgrade_Manager::ResetStatics();
+    Highlight_Lane::ResetStatics();
     // Interface
     GameOverUi::ResetStatics();
     GamePlayScreenButtons::ResetStatics();
+    HelpAlert::ResetStatics();
+    MainMenu::ResetStatics();
     MainScreen::ResetStatics();
     MoreButtonSetting::ResetStatics();
     MoreLanguage::ResetStatics();
     // Vehicle (the car's reset covers Monitor too)
     CarController::ResetStatics();
+    LeftRightSteer::ResetStatics();
     TapHelper::ResetStatics();
 }

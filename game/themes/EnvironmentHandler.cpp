@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "game/themes/ThemeManager.h"
+#include "game/track/FlashingLight1.h"
 
 namespace {
 template <class T>
@@ -21,7 +22,7 @@ void EnvironmentHandler::changeTheme(int cTheme, int pTheme) {
     if (!flashLightEnabled.empty()) cTheme = std::min(cTheme, static_cast<int>(flashLightEnabled.size()) - 1);
     cTheme = std::max(cTheme, 0);
 
-    if (Component* flicker = flashLight.get()) {
+    if (FlashingLight1* flicker = flashLight.get()) {
         const bool flickers =
             cTheme < static_cast<int>(flashLightEnabled.size()) && flashLightEnabled[static_cast<std::size_t>(cTheme)];
         flicker->SetEnabled(flickers);

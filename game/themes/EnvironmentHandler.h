@@ -6,6 +6,7 @@
 #include "engine/core/MathTypes.h"
 
 class Camera;
+class FlashingLight1;
 class Light;
 class Material;
 class Texture2D;
@@ -14,8 +15,8 @@ class Texture2D;
 // shorter array leaves its part of the look as it is for the themes past its end.
 class EnvironmentHandler : public Component {
 public:
-    // The flicker component of the flashing light (disabled, it leaves the light steadily on).
-    Ref<Component> flashLight;
+    // The flicker of the flashing light (disabled, it leaves the light steadily on).
+    Ref<FlashingLight1> flashLight;
     std::vector<bool> flashLightEnabled;
     std::shared_ptr<Material> blockMaterial;
     std::vector<std::shared_ptr<Texture2D>> blockTextureArray;

@@ -22,6 +22,7 @@
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/Monitor.h"
+#include "game/vehicle/PlayerCube.h"
 #include "game/vehicle/Skidmark.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -73,7 +74,7 @@ void CarController::Awake() {
     if (!GetComponent<TimeScale>()) gameObject()->AddComponent<TimeScale>();
     TimeScale::Ask(TimeRequest::NewRun);
 
-    if (!isContinue && !levelCompleted_Flag && !MainScreen::IsStartFromMainScreen)
+    if (!isContinue && !levelCompleted_Flag && !MainScreen::IsStartFromMainScreen())
         UpgradeScore_Manager::upgrade_CurrentScore = 0;
     if (!levelCompleted_Flag && !isContinue) {
         currentSpeed = 0.f;
@@ -101,6 +102,7 @@ void CarController::EnsurePhysicsBody() {
         box->size = Vector3(1.6f, 1.2f, 3.8f);
         box->center = Vector3(0.f, 0.6f, 0.f);
     }
+    PlayerCube::Ensure(*go);
 }
 
 void CarController::Start() {

@@ -6,6 +6,7 @@
 #include "content/scenes/Scenes.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ConstantVariables.h"
+#include "game/core/GameStatistics.h"
 #include "game/track/TrackGenerator.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
@@ -45,4 +46,19 @@ public:
         const GamePlayScreenButtons* d = Display();
         return d && d->GameUpgradeScreen && d->GameUpgradeScreen->activeInHierarchy();
     }
+};
+
+// The perfect drifts scored since it was made. The statistic counts every award of the endless
+// run, power cubes too; a cube collected before the stage end awards once, one in the run-on
+// after it awards nothing. Call Frame() after every stepped frame.
+struct PerfectDriftTally {
+    int statBefore = GameStatistics::Perfect_Drifts_X_Times;
+    int cubesSeen = GameStatistics::Collect_PowerCube_X_Times;
+    int cubeAwards = 0;
+    void Frame() {
+        const int cubes = GameStatistics::Collect_PowerCube_X_Times;
+        if (!CarController::levelCompleted_Flag) cubeAwards += cubes - cubesSeen;
+        cubesSeen = cubes;
+    }
+    int Perfect() const { return GameStatistics::Perfect_Drifts_X_Times - statBefore - cubeAwards; }
 };

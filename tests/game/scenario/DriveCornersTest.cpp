@@ -32,7 +32,7 @@ DriveResult Drive(ShippedRun& w, int corners) {
     bool started = false;
     int carHits = 0;  // of the car of this stage
     Vector3 lineOrigin(0.f), lineDir(0, 0, 1);
-    const int perfectBefore = GameStatistics::Perfect_Drifts_X_Times;
+    PerfectDriftTally tally;
     for (int frame = 0; frame < 40000 && r.turns < corners; ++frame) {
         if (!started || !car || ShippedRun::Car() != car.get()) {
             // A new stage's car starts on the centre line of its first row.
@@ -69,6 +69,7 @@ DriveResult Drive(ShippedRun& w, int corners) {
         const Vector3 before = car->currDirection;
         const bool released = finger.Feed();
         w.Step();
+        tally.Frame();
         carHits = car->totalHitCount;
         if (car->state == CarState::Drifting && Time::timeScale != 0.5f) ++r.looseTimeScale;
         if (released && car->currDirection != before) {
@@ -80,8 +81,11 @@ DriveResult Drive(ShippedRun& w, int corners) {
             r.worstLanding = std::max(r.worstLanding, std::fabs(landing));
         }
     }
-    w.StepSeconds(0.5f);  // on into the last perfect lane, short of the next corner
-    r.perfect = GameStatistics::Perfect_Drifts_X_Times - perfectBefore;
+    for (int i = 0; i < 30; ++i) {  // on into the last perfect lane, short of the next corner
+        w.Step();
+        tally.Frame();
+    }
+    r.perfect = tally.Perfect();
     r.hits += ShippedRun::Car() ? ShippedRun::Car()->totalHitCount : carHits;
     return r;
 }

@@ -112,7 +112,7 @@ TEST(StageRun, EveryCentredLandingScoresAtAnySpeed) {
     ShippedRun::ReturningPlayer(2);
     Random::InitState(2);
     w.StartEndless();
-    const int perfectBefore = GameStatistics::Perfect_Drifts_X_Times;
+    PerfectDriftTally tally;
     float lastLane = -100.f;
     float closest = 100.f;
     int fastCorners = 0;
@@ -126,6 +126,7 @@ TEST(StageRun, EveryCentredLandingScoresAtAnySpeed) {
                 car = ShippedRun::Car();
                 seen = 0;
             }
+            tally.Frame();
             ContactLog* log = RunPlayer::Log();
             if (!log) return;
             for (; seen < log->entered.size(); ++seen) {
@@ -139,11 +140,14 @@ TEST(StageRun, EveryCentredLandingScoresAtAnySpeed) {
             }
         },
         [] {});
-    w.StepSeconds(0.5f);  // on into the last corner's lane
+    for (int i = 0; i < 30; ++i) {  // on into the last corner's lane
+        w.Step();
+        tally.Frame();
+    }
     EXPECT_EQ(d.turns, 45);
     EXPECT_GE(fastCorners, 15) << "enough corners at 55 and more";
     EXPECT_LT(closest, 0.8f) << "a lane within 0.8 s of the last one came";
-    EXPECT_EQ(GameStatistics::Perfect_Drifts_X_Times - perfectBefore, d.turns) << "every centred landing scored";
+    EXPECT_EQ(tally.Perfect(), d.turns) << "every centred landing scored";
 }
 
 // After the seventh corner the car runs on by itself until it stops, and what it runs over then

@@ -135,7 +135,7 @@ TEST(CrashScene, EveryVehicleComesApartAndItsDriverIsThrownOut) {
         // beside the wreck and still in one piece. Rest is measured as ground covered in a
         // second: a limb lying still may tremble a little on the spot.
         const std::vector<Rigidbody*> pieces = Pieces(wreck);
-        w.StepSeconds(3.f);  // a panel may lean on a wheel for a while before it slides off
+        w.StepSeconds(6.f);  // a panel may lean on a wheel, the driver on a panel, before it slides off
         std::vector<Vector3> settled;
         for (Rigidbody* rb : pieces) settled.push_back(rb->position());
         w.StepSeconds(1.f);

@@ -1,0 +1,5 @@
+#include "game/track/DestroyAfterSecond.h"
+
+#include "engine/core/Engine.h"
+
+void DestroyAfterSecond::Start() { Object::Destroy(gameObject(), kDelay); }
