@@ -1,7 +1,9 @@
 #include "game/themes/ThemeManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -119,6 +121,7 @@ void ThemeManager::AddCoin() {
     const int balance = Mathf::SaturatingAdd(std::max(0, PlayerPrefs::GetInt(kCoinsKey, 0)), 1);
     PlayerPrefs::SetInt(kCoinsKey, balance);
     EvnUpgradeHandler::totalCoins = balance;
+    Debug::Log("A coin for a perfect streak, balance " + std::to_string(balance));
 }
 
 bool ThemeManager::StaticTheme(int& themeNumber) {
