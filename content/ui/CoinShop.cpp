@@ -79,12 +79,13 @@ void BuildTicker(Transform* root) {
     Image* band = UiKit::Panel("ShopTicker", root, Color::Bytes(10, 14, 34, 235), {0.5f, 0.f}, {0, 40}, {1080, 90});
     RectTransform::Of(band->gameObject())->Stretch({0.f, 0.f}, {1.f, 0.f}, {0, 40}, {0, 130});
     band->raycastTarget = false;
-    const std::string line = "3 PERFECT DRIFTS IN A ROW = 1 COIN     COME BACK EVERY DAY FOR A BIGGER REWARD";
+    // Each line fits within the distance the lines keep (nearly the band's width): a longer one
+    // would run into the next.
     auto* ticker = band->gameObject()->AddComponent<MovingText>();
-    Text* one = UiKit::Label("TickerLine1", band->transform(), line, 40, {0.5f, 0.5f}, {0, 0}, {1050, 90},
-                             TextAnchor::MiddleCenter, UiKit::kGold);
-    Text* two = UiKit::Label("TickerLine2", band->transform(), line, 40, {0.5f, 0.5f}, {0, 0}, {1050, 90},
-                             TextAnchor::MiddleCenter, UiKit::kGold);
+    Text* one = UiKit::Label("TickerLine1", band->transform(), "3 PERFECT DRIFTS IN A ROW = 1 COIN", 40, {0.5f, 0.5f},
+                             {0, 0}, {1000, 90}, TextAnchor::MiddleCenter, UiKit::kGold);
+    Text* two = UiKit::Label("TickerLine2", band->transform(), "COME BACK EVERY DAY FOR MORE COINS", 40, {0.5f, 0.5f},
+                             {0, 0}, {1000, 90}, TextAnchor::MiddleCenter, UiKit::kGold);
     one->horizontalOverflow = HorizontalWrapMode::Overflow;
     two->horizontalOverflow = HorizontalWrapMode::Overflow;
     ticker->textLine1 = one->rectTransform();
@@ -93,7 +94,8 @@ void BuildTicker(Transform* root) {
 }
 
 // The price of the next level, or, when it can be bought, the caption that says so: its own text,
-// a coin (child 0) and "for <price> " (child 1), in the same place.
+// a coin (child 0) and "for <price> " (child 1), in the same place. The price text ends at a fixed
+// point with the coin after it, whatever the price's length.
 void BuildPriceRow(EvnUpgradeHandler& shop, Transform* card, float y) {
     GameObject* price = UiKit::Node("PriceDisplay", card, {0.5f, 0.5f}, {0, y}, {900, 120});
     UiKit::Label("PriceCaption", price->transform(), "NEXT LEVEL COSTS", 50, {0.5f, 0.5f}, {-150, 0}, {560, 110},
@@ -102,11 +104,11 @@ void BuildPriceRow(EvnUpgradeHandler& shop, Transform* card, float y) {
     shop.textRequiredCoins = UiKit::Label("PriceText", price->transform(), "0", 64, {0.5f, 0.5f}, {330, 0}, {200, 110},
                                           TextAnchor::MiddleLeft, UiKit::kGold);
 
-    Text* caption = UiKit::Label("UpgradeText", card, "UPGRADE READY", 58, {0.5f, 0.5f}, {-150, y}, {560, 120},
+    Text* caption = UiKit::Label("UpgradeText", card, "UPGRADE READY", 50, {0.5f, 0.5f}, {-190, y}, {540, 120},
                                  TextAnchor::MiddleRight, Color::Bytes(140, 255, 160));
     Transform* c = caption->transform();
-    Icon("UpgradeCoin", c, {1.f, 0.5f}, {75, 0}, 84.f);
-    UiKit::Label("UpgradePrice", c, "", 60, {1.f, 0.5f}, {290, 0}, {300, 110}, TextAnchor::MiddleLeft, UiKit::kGold);
+    Icon("UpgradeCoin", c, {1.f, 0.5f}, {370, 0}, 84.f);
+    UiKit::Label("UpgradePrice", c, "", 58, {1.f, 0.5f}, {280, 0}, {270, 110}, TextAnchor::MiddleRight, UiKit::kGold);
     shop.upgradeText = caption;
 }
 

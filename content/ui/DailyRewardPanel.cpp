@@ -68,11 +68,11 @@ Prefab DayCardPrefab() {
         Transform* t = root.transform();
         auto* card = root.AddComponent<DailyReward>();
         card->group = group;
-        card->text_day = UiKit::Label("DayText", t, "Day\n1", 36, {0.5f, 1.f}, {0, -6}, {210, 96});
-        Image* coin = UiKit::Panel("DayCoin", t, Color::White(), {0.5f, 0.5f}, {0, 18}, {70, 70});
+        card->text_day = UiKit::Label("DayText", t, "Day\n1", 36, {0.5f, 1.f}, {0, -6}, {210, 88});
+        Image* coin = UiKit::Panel("DayCoin", t, Color::White(), {0.5f, 0.5f}, {0, 22}, {56, 56});
         coin->sprite = CoinIcon();
         coin->raycastTarget = false;
-        card->text_reward = UiKit::Label("RewardText", t, "+10", 50, {0.5f, 0.5f}, {0, -44}, {210, 64},
+        card->text_reward = UiKit::Label("RewardText", t, "+10", 46, {0.5f, 0.5f}, {0, -36}, {210, 56},
                                          TextAnchor::MiddleCenter, UiKit::kGold);
         Image* tick = UiKit::Panel("Done", t, kClaimed, {0.5f, 0.5f}, {0, 10}, {150, 150});
         tick->sprite = TickIcon();
@@ -81,7 +81,7 @@ Prefab DayCardPrefab() {
                      TextAnchor::MiddleCenter, UiKit::kInk);
         tick->gameObject()->SetActive(false);
         card->done = tick;
-        card->claim = UiKit::PushButton("ClaimButton", t, "CLAIM", {0.5f, 0.f}, {0, 12}, {200, 84}, UiKit::kGo, {}, 40);
+        card->claim = UiKit::PushButton("ClaimButton", t, "CLAIM", {0.5f, 0.f}, {0, 8}, {200, 72}, UiKit::kGo, {}, 38);
     });
 }
 
@@ -94,10 +94,11 @@ DailyRewardHandler* BuildDailyRewardPanel(Transform* coinsTarget) {
     UiKit::Fill(root);
     // The backdrop: while it is on, it takes every press meant for the screen under it.
     auto* backdrop = root->AddComponent<RawImage>();
-    backdrop->color = UiKit::kDim;
+    // Nearly opaque: the screen's own title must not read through the panel's heading.
+    backdrop->color = Color::Bytes(8, 10, 24, 230);
     Transform* r = root->transform();
 
-    Text* heading = UiKit::Label("DailyRewardHeading", r, "DAILY REWARD", 110, {0.5f, 0.5f}, {0, 640}, {1000, 160},
+    Text* heading = UiKit::Label("DailyRewardHeading", r, "DAILY REWARD", 110, {0.5f, 0.5f}, {0, 560}, {1000, 150},
                                  TextAnchor::MiddleCenter, UiKit::kGold);
     Image* panel = UiKit::Panel("DailyRewardPanel", r, UiKit::kCard, {0.5f, 0.5f}, {0, 20}, {1000, 900});
     auto* edge = panel->gameObject()->AddComponent<Outline>();

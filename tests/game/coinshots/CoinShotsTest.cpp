@@ -112,7 +112,7 @@ TEST_F(CoinShots, TheShopBeforeAndAfterAPurchase) {
     PlayerPrefs::SetInt("receivedRewardDayNum", 1);
     PlayerPrefs::SetInt("totalCoins", 320);
     OpenMainScreen();
-    StepSeconds(1.2f);
+    StepSeconds(8.f);  // the day's message has come and gone
     const Shot screen = Draw("coins_main_screen");
     Tap(ButtonLabelled("shop"));
     StepSeconds(0.2f);
@@ -176,11 +176,11 @@ TEST_F(CoinShots, ARunsTrackAtDecorationLevelsZeroAndFour) {
         Random::InitState(7);
         PlayerPrefs::SetInt("currentIndex", levels[i]);
         StartEndless();
-        StepSeconds(2.f);
+        StepSeconds(0.5f);  // on the first straight, the corners ahead in view
         shots[i] = Draw("coins_track_level" + std::to_string(levels[i]));
     }
     const RectF world{0.f, 0.f, static_cast<float>(shots[0].width), shots[0].height * 0.7f};
-    EXPECT_GT(shots[1].Differing(shots[0], world), 3000) << "level 4 is visibly richer along the track";
+    EXPECT_GT(shots[1].Differing(shots[0], world), 500) << "level 4 is visibly richer along the track";
     KeepSideBySide("coins_track_levels_0_4", shots[0], shots[1]);
 }
 

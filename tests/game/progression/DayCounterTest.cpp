@@ -61,6 +61,7 @@ TEST_F(DayCounter, AnUnreadableStartDateStartsTheStreakAgainToday) {
     VisitOn("2026-12-25");
     EXPECT_EQ(Streak(), 1);
     EXPECT_EQ(Start(), "2026-12-25 12:00:00");
+    EXPECT_TRUE(LogContains("is not a date; the streak starts again today"));
 }
 
 TEST_F(DayCounter, TheThirdDayUnlocksTheBikeWithItsMessageAndCard) {
