@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Calendar.h"
+#include "engine/render/Camera.h"
 #include "game/progression/PlayerPresfManager.h"
 #include "game/progression/TimeManager.h"
 #include "game/progression/UnlockDiscription.h"
@@ -88,6 +89,31 @@ TEST_F(DayCounter, TheDayMessageWaitsWhileAnUnlockPanelShows) {
     TimeManager::OnconsecutiveDay.Invoke(2);
     EXPECT_EQ(PanelText(), "Hit 30 Cones ") << "not replaced";
     EXPECT_EQ(Notices()->notificationDayText->text, "2") << "the day number is still set";
+}
+
+// The panel's camera is the scene's only one on the main screen and in a run: when the message
+// had slid away it was switched off with the panel, and the world went black behind the menus.
+TEST_F(DayCounter, TheWorldStaysDrawnAfterTheDayMessage) {
+    const auto cameraOn = [] {
+        for (Camera* c : Camera::All())
+            if (c->gameObject()->tag == "MainCamera") return c->gameObject()->activeInHierarchy() && c->enabled();
+        return false;
+    };
+    PlayerPrefs::SetInt("receivedRewardDayNum", 1);
+    VisitOn("2025-06-01", 1.5f);
+    EXPECT_TRUE(PanelShown() && PanelText() == "1st Consecutive Day...") << PanelText();
+    StepSeconds(6.f);
+    EXPECT_FALSE(PanelShown()) << "the message came and went";
+    EXPECT_TRUE(cameraOn()) << "the main screen";
+
+    TapPlay();
+    Step(3);
+    ASSERT_NE(Car(), nullptr);
+    Notices()->ShowDialogue("A message in the run");
+    Drive(6.f);
+    ASSERT_NE(Car(), nullptr);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(cameraOn()) << "the run";
 }
 
 TEST(DayMessage, EnglishOrdinals) {
