@@ -131,10 +131,11 @@ Button* BuildUpgradeButton(EvnUpgradeHandler& shop, Transform* card, float y) {
     return b;
 }
 
-// "NEW LOOK!" over the SHOP button: shown once a visit when a level can be bought.
-void BuildCallout(EvnUpgradeHandler& shop, Transform* shopButton, Vector2 size) {
-    Image* bubble = UiKit::Panel("UpgradeAlert", shopButton, Color::Bytes(206, 62, 58), {0.5f, 1.f},
-                                 {size.x * 0.25f, 40.f}, {250, 76});
+// "NEW LOOK!" over the SHOP button: shown once a visit when a level can be bought. Centred on
+// the button, it stays on the screen when the button stands at its edge.
+void BuildCallout(EvnUpgradeHandler& shop, Transform* shopButton) {
+    Image* bubble =
+        UiKit::Panel("UpgradeAlert", shopButton, Color::Bytes(206, 62, 58), {0.5f, 1.f}, {0.f, 40.f}, {250, 76});
     bubble->raycastTarget = false;
     auto* edge = bubble->gameObject()->AddComponent<Outline>();
     edge->effectColor = Color::Bytes(255, 255, 255, 200);
@@ -278,7 +279,7 @@ EvnUpgradeHandler* BuildEnvironmentShop(Transform* buttonParent, Vector2 anchor,
         },
         static_cast<int>(std::min(64.f, size.y * 0.5f)));
     if (Text* label = open->GetComponentInChildren<Text>(true)) label->color = Color::Bytes(60, 36, 0);
-    BuildCallout(*shop, open->transform(), size);
+    BuildCallout(*shop, open->transform());
 
     window->SetActive(false);
     root->SetActive(true);
