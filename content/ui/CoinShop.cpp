@@ -21,8 +21,8 @@ namespace {
 
 // Where the shop's window shows the track (card-centre units) and how big a metre is there.
 constexpr float kPreviewY = 250.f;
-constexpr float kPreviewScale = 24.f;
-constexpr float kNextScale = 10.f;
+constexpr float kPreviewScale = 21.f;
+constexpr float kNextScale = 8.5f;
 // The preview looks down on the corner from the front, turned a little so both roads show.
 const Vector3 kPreviewTilt{-38.f, 35.f, 0.f};
 
@@ -238,7 +238,7 @@ EvnUpgradeHandler* BuildEnvironmentShop(Transform* buttonParent, Vector2 anchor,
     next->raycastTarget = false;
     for (std::size_t i = 0; i < added.size(); ++i) {
         shop->nextItems.emplace_back(
-            Preview("Next" + std::to_string(i + 1), next->transform(), added[i], {-300.f, -20.f}, kNextScale)
+            Preview("Next" + std::to_string(i + 1), next->transform(), added[i], {-290.f, -10.f}, kNextScale)
                 ->gameObject());
         const std::string name = table ? table->levels[i].name : "";
         std::string upper = name;
