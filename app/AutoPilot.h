@@ -23,6 +23,7 @@ private:
     void Drive(CarController& car);
     void KeepHolding(CarController& car);
     bool PressGoOnButton();
+    bool RetryMission();
     bool PassServiceScreen();
     bool CloseUnlockCard();
     bool ClaimDailyReward();

@@ -17,7 +17,6 @@
 #include "engine/ui/RawImage.h"
 #include "game/core/GameStatistics.h"
 #include "game/progression/CoinsHandler.h"
-#include "game/progression/LaunchNotification.h"
 #include "game/services/MoreApps_Invoke.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/RateUs_Invoke.h"
@@ -102,22 +101,10 @@ void BuildBestScore(Transform* root, MainScreen* screen) {
                                                          {0, 0}, {500, 110}, TextAnchor::MiddleCenter, UiKit::kGold);
 }
 
-// Back from a game over, the daily reward panel may open once the opening's doors have folded
-// away, not under them.
-class RewardAfterOpening : public Component {
-public:
-    void Awake() override { MainMenu::OnBgAnimationCompleted.Add(this, &RewardAfterOpening::OnOpened); }
-    void OnDestroy() override { MainMenu::OnBgAnimationCompleted.Remove(this, &RewardAfterOpening::OnOpened); }
-    void OnOpened() {
-        if (LaunchNotification* ln = LaunchNotification::instance.get()) ln->checkRewardAlert();
-    }
-};
-
 // The coin balance sits left of the best score; the daily reward's coins fly to it.
 void BuildCoinsArea(Transform* root) {
     CoinsHandler* coins = BuildCoinBalance(root, {0.5f, 0.5f}, {-400, 5}, {220, 110});
     BuildDailyRewardPanel(coins->transform());
-    root->gameObject()->AddComponent<RewardAfterOpening>();
 }
 // The environment shop's button in the third row; its window opens over the whole screen.
 void BuildShopArea(Transform* buttons) { BuildEnvironmentShop(buttons, {0.5f, 0.5f}, {355, -390}, {330, 120}); }

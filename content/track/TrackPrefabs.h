@@ -10,8 +10,17 @@
 
 #include "engine/core/Prefab.h"
 
+namespace TrackTables {
+struct CornerStyle;
+struct RoadLook;
+}  // namespace TrackTables
+
 // Index = corner style number (48). Empty if the embedded table is bad (logged).
 std::vector<Prefab> CornerStylePrefabs();
+// One corner template of `style` in another road look (its dropping lane in the look of
+// `lookStage`); the name must contain "Corner" (the placement check reads it).
+Prefab CornerStylePrefab(const TrackTables::CornerStyle& style, const TrackTables::RoadLook& look, int lookStage,
+                         std::string name);
 // One look per upgrade stage (index = stage - 1) and the ordinary tile between them.
 std::vector<Prefab> StraightTilePrefabs();
 Prefab DefaultStraightPrefab();

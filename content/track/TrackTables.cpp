@@ -107,26 +107,7 @@ void ReadObstacles(const Reader& r, const json& list, const std::string& listPat
                                                           {"fallingContainer", ObstacleKind::FallingContainer},
                                                           {"gate", ObstacleKind::Gate},
                                                           {"powerCube", ObstacleKind::PowerCube}});
-        ObstacleDef base = ReadObstacleCommon(r, j, path, kind);
-        const json* at = r.Find(j, "at");
-        const json* line = r.Find(j, "line");
-        if ((at != nullptr) == (line != nullptr)) r.Fail(path, "give exactly one of 'at' and 'line'");
-        if (at) {
-            base.at = r.Pair(*at, Reader::Join(path, "at"), kReach);
-            out.push_back(base);
-            continue;
-        }
-        const std::string lp = Reader::Join(path, "line");
-        r.Object(*line, lp);
-        r.OnlyKeys(*line, lp, {"from", "to", "count"});
-        const Vector2 from = r.Pair(r.Need(*line, "from", lp), Reader::Join(lp, "from"), kReach);
-        const Vector2 to = r.Pair(r.Need(*line, "to", lp), Reader::Join(lp, "to"), kReach);
-        const int count = r.Integer(*line, "count", lp, 2, 20);
-        for (int k = 0; k < count; ++k) {
-            ObstacleDef o = base;
-            o.at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(count - 1));
-            out.push_back(o);
-        }
+        r.Placements(j, path, ReadObstacleCommon(r, j, path, kind), kReach, 20, out);
     }
 }
 

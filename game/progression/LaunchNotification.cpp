@@ -21,6 +21,7 @@
 #include "game/services/VessaBridge.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/MainMenu.h"
 
 Ref<LaunchNotification> LaunchNotification::instance;
 Event<> LaunchNotification::OnCompleteNotification;
@@ -75,6 +76,8 @@ void LaunchNotification::Awake() {
     GamePlayScreenButtons::OnGamePaused.Add(this, &LaunchNotification::OnGamePaused);
     GamePlayScreenButtons::OnGameResumed.Add(this, &LaunchNotification::ResetPlaneDistance);
     GamePlayScreenButtons::OnGameOver.Add(this, &LaunchNotification::ResetPlaneDistance);
+    // After an endless game over the cards wait for the main screen's doors to open.
+    MainMenu::OnBgAnimationCompleted.Add(this, &LaunchNotification::OnBgAnimationCompleted);
 }
 
 void LaunchNotification::Start() {
@@ -143,6 +146,7 @@ void LaunchNotification::OnDestroy() {
     GamePlayScreenButtons::OnGamePaused.Remove(this, &LaunchNotification::OnGamePaused);
     GamePlayScreenButtons::OnGameResumed.Remove(this, &LaunchNotification::ResetPlaneDistance);
     GamePlayScreenButtons::OnGameOver.Remove(this, &LaunchNotification::ResetPlaneDistance);
+    MainMenu::OnBgAnimationCompleted.Remove(this, &LaunchNotification::OnBgAnimationCompleted);
     DailyRewardHandler::OnRewardClosed.Remove(this, &LaunchNotification::ResetCounter);
     if (instance.get() == this) instance.reset();
 }

@@ -6,6 +6,8 @@
 #include "game/core/ConstantVariables.h"
 #include "game/missions/LevelStatusManager.h"
 #include "game/progression/DailyRewardHandler.h"
+#include "game/progression/LaunchNotification.h"
+#include "game/progression/PlayerPresfManager.h"
 #include "game/ui/ButtonEffect.h"
 #include "game/ui/WobbleEffect.h"
 
@@ -227,6 +229,27 @@ TEST(MainMenu, TheOpeningEndsAfterOnePointThreeSeconds) {
     MainMenu::OnBgAnimationCompleted.Remove(&token);
 }
 
+// A vehicle earned in an endless run is announced on its card once the doors have opened.
+TEST(MainScreen, AVehicleEarnedInTheRunIsShownOnceTheDoorsOpen) {
+    ScreensWorld w;
+    PlayerPrefs::SetInt("EndlessHighestScore", 5);
+    w.Load("MainScreen");
+    w.Tap("PlayButton");
+    ASSERT_TRUE(w.Reach("Drift_Endless_2"));
+    int opened = 0;
+    int token = 0;
+    MainMenu::OnBgAnimationCompleted.Add([&] { ++opened; }, &token);
+    PlayerPresfManager::Prefs_SetPlayerStats(2, PlayerStatsEnum::unlockedFromGamePlay);
+    ASSERT_TRUE(w.DriveToGameOver(6));
+    if (w.ads->InterstitialOnScreen()) w.Tap("AdCloseButton");
+    ASSERT_TRUE(LaunchNotification::instance);
+    EXPECT_EQ(LaunchNotification::instance->isUnlockAlertInProgess, 0) << "not over the closed doors";
+    w.Until([&] { return opened > 0; }, 200);
+    MainMenu::OnBgAnimationCompleted.Remove(&token);
+    EXPECT_EQ(LaunchNotification::instance->isUnlockAlertInProgess, 1);
+    EXPECT_EQ(PlayerPresfManager::StatsOf(2), PlayerStatsEnum::displayedUnlockedAlert);
+}
+
 // Every screen of the map is reached from the main screen through its buttons, and back.
 TEST(Navigation, EveryScreenIsReachedThroughItsButtons) {
     ScreensWorld w;
@@ -260,11 +283,9 @@ TEST(Navigation, EveryScreenIsReachedThroughItsButtons) {
         EXPECT_EQ(SceneManager::GetSceneByName("Gameplay_Essentials").IsValid(), run);
         EXPECT_EQ(SceneManager::sceneCount(), run ? 2 : 1);
     }
-    // The placeholder screens say plainly what is to come.
+    // The level screen offers every level.
     w.Load("Levels");
-    GameObject* soon = GameObject::Find("ComingSoon");
-    ASSERT_NE(soon, nullptr);
-    EXPECT_NE(soon->GetComponent<Text>()->text.find("Coming soon"), std::string::npos);
+    for (int level = 1; level <= 30; ++level) EXPECT_NE(GameObject::Find("Level" + std::to_string(level)), nullptr);
 }
 
 // The run's shared objects come with "Gameplay_Essentials": the ones that live on from the menus
