@@ -15,6 +15,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/missions/GameManager_Missions.h"
 #include "game/missions/MissionWreckCue.h"
+#include "game/progression/DailyRewardHandler.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
 
@@ -103,6 +104,7 @@ void AutoPilot::Think() {
     if (!Application::isFocused) return;
     if (PassServiceScreen()) return;
     if (CloseUnlockCard()) return;
+    if (ClaimDailyReward()) return;
     if (RetryMission()) return;
     if (PressGoOnButton()) return;
     if (car) Drive(*car);
@@ -145,6 +147,25 @@ bool AutoPilot::CloseUnlockCard() {
         return true;
     }
     return false;
+}
+
+// The day's reward on the main screen: a person presses CLAIM and watches the coins fly to the
+// balance while the panel closes by itself. (The bot never opens the shop: it spends nothing.)
+bool AutoPilot::ClaimDailyReward() {
+    bool panelUp = false;
+    for (const DailyRewardHandler* panel : FindObjectsOfType<DailyRewardHandler>(false))
+        panelUp = panelUp || panel->IsOpen();
+    if (!panelUp) return false;
+    for (Button* b : FindObjectsOfType<Button>(false)) {
+        GameObject* go = b->gameObject();
+        if (go->name != "ClaimButton" || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+        const RectTransform* rt = RectTransform::Of(go);
+        if (!rt || rt->screenRect().width <= 0.f) continue;
+        const Vector2 c = Centre(rt->screenRect());
+        GameObject* hit = UiSystem::Get().RaycastNow(c);
+        if (hit && (hit == go || hit->transform()->IsChildOf(go->transform()))) return PressAfterALook(go, c);
+    }
+    return true;  // opening, or closing after the claim: nothing under it can be pressed
 }
 
 bool AutoPilot::PressGoOnButton() {

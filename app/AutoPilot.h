@@ -26,6 +26,7 @@ private:
     bool RetryMission();
     bool PassServiceScreen();
     bool CloseUnlockCard();
+    bool ClaimDailyReward();
     bool PressAfterALook(GameObject* found, Vector2 at);
     float Error();  // seconds
     void Down(Vector2 at);

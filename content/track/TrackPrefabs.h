@@ -30,6 +30,9 @@ Prefab DroppingLanePrefab(int stage);
 std::vector<Prefab> BuildingSetPrefabs();
 // The environment upgrade levels, poorest first.
 std::vector<Prefab> DecorationPrefabs();
+// For the shop: each level around a corner of road (the cell, a tile before and after it, on
+// grass), with all its pieces or only those it adds to the level before.
+std::vector<Prefab> DecorationPreviewPrefabs(bool addedOnly);
 // The sparks where a power cube is collected (they remove themselves).
 Prefab PowerCubeBlastPrefab();
 // The sparks over a gate key when it is pressed.

@@ -261,11 +261,24 @@ DecorationTable ParseDecorations(std::string_view text, std::string_view fileNam
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string path = Reader::Index("levels", i);
         const json& j = r.Object(levels[i], path);
-        r.OnlyKeys(j, path, {"name", "add"});
+        r.OnlyKeys(j, path, {"name", "price", "caption", "add"});
         DecorationLevel level;
         level.name = r.String(j, "name", path);
+        level.caption = r.String(j, "caption", path);
+        // The shop sells the levels in order, so each costs more than the one before; the first
+        // is what every player has.
+        if (i == 0) {
+            level.price = r.Integer(j, "price", path, 0, 0);
+        } else {
+            const int cheapest = t.levels.back().price + 1;
+            level.price = r.Integer(j, "price", path, 1, kMaxDecorationPrice);
+            if (level.price < cheapest)
+                r.Fail(Reader::Join(path, "price"),
+                       "must be more than the level before (" + std::to_string(cheapest - 1) + ")");
+        }
         const json& add = r.Array(j, "add", path);
         if (add.empty()) r.Fail(Reader::Join(path, "add"), "each level must add something to the one before");
+        level.firstAdded = shown.size();
         for (std::size_t k = 0; k < add.size(); ++k)
             shown.push_back(ReadPiece(r, add[k], Reader::Index(Reader::Join(path, "add"), k)));
         level.pieces = shown;

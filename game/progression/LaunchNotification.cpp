@@ -173,6 +173,8 @@ void LaunchNotification::PlaceCopy(GameObject* copy, const Ref<Transform>& spawn
 void LaunchNotification::SwitchCamera(bool on, bool keepMainScreen) {
     Camera* cam = notificationCamera.get();
     if (!cam) return;
+    // The scene's only camera draws the whole scene: switched off with the panel, it went black.
+    if (!on && sceneCamera_) return;
     if (!on && keepMainScreen && cam->gameObject()->layer == Layers::MainScreen) return;
     cam->gameObject()->SetActive(on);
 }
@@ -363,17 +365,22 @@ void LaunchNotification::HideCardOnLoad() {
 
 void LaunchNotification::FindCameras() {
     const std::vector<Camera*> cams = Camera::All();
+    const bool only = cams.size() == 1 && cams.front() && !cams.front()->gameObject()->IsDestroyPending();
+    sceneCamera_ = false;
     for (Camera* cam : cams) {
         if (!cam || cam->gameObject()->IsDestroyPending()) continue;
         const int layer = cam->gameObject()->layer;
         if (layer != Layers::Notification && layer != Layers::MainScreen) continue;
         if (canvas) canvas->worldCamera = cam;
         notificationCamera = cam;
-        if (layer != Layers::MainScreen) cam->gameObject()->SetActive(false);
+        // A scene's only camera moved to the layer at an earlier load (an additive one) stays on.
+        if (layer != Layers::MainScreen && !only) cam->gameObject()->SetActive(false);
     }
-    if (cams.size() == 1 && cams.front() && !cams.front()->gameObject()->IsDestroyPending()) {
+    if (only) {
         if (canvas) canvas->worldCamera = cams.front();
         SetLayerRecursively(cams.front()->gameObject(), Layers::Notification);
+        notificationCamera = cams.front();
+        sceneCamera_ = true;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/RawImage.h"
 #include "game/core/ConstantVariables.h"
 #include "game/missions/LevelStatusManager.h"
+#include "game/progression/DailyRewardHandler.h"
 #include "game/progression/LaunchNotification.h"
 #include "game/progression/PlayerPresfManager.h"
 #include "game/ui/ButtonEffect.h"
@@ -167,6 +168,9 @@ TEST(MainScreen, AfterAnEndlessGameOverTheDoorsOpenOntoPlayAgain) {
     // The opening: the cover fades and the doors fold for 1.3 s, then the cover goes.
     EXPECT_TRUE(ScreensWorld::Shown(menu->door) && ScreensWorld::Shown(menu->door1));
     EXPECT_EQ(opened, 0);
+    const DailyRewardHandler* reward = FindObjectOfType<DailyRewardHandler>();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(reward->IsOpen()) << "the day's reward waits for the doors";
     w.Until([&] { return opened > 0; }, 200);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(menu->bg->gameObject()->activeInHierarchy());
@@ -174,6 +178,15 @@ TEST(MainScreen, AfterAnEndlessGameOverTheDoorsOpenOntoPlayAgain) {
     EXPECT_FLOAT_EQ(menu->door1->transform()->localScale().x, 0.f);
     EXPECT_TRUE(ScreensWorld::Shown(menu->newBestBadge)) << "the run set a new best";
     MainMenu::OnBgAnimationCompleted.Remove(&token);
+
+    // The launch's second entry offers day 1's reward once the doors are gone.
+    w.Seconds(0.6f);
+    EXPECT_TRUE(reward->IsOpen());
+    const int coins = PlayerPrefs::GetInt("totalCoins", 0);  // the run's perfect drifts paid some
+    w.TapWhenPressable("ClaimButton");
+    EXPECT_EQ(PlayerPrefs::GetInt("totalCoins", 0), coins + 10);
+    w.Seconds(2.2f);
+    EXPECT_FALSE(reward->IsOpen());
 
     w.effects.played.clear();
     w.Tap("PlayButton");
@@ -241,6 +254,7 @@ TEST(MainScreen, AVehicleEarnedInTheRunIsShownOnceTheDoorsOpen) {
 TEST(Navigation, EveryScreenIsReachedThroughItsButtons) {
     ScreensWorld w;
     PlayerPrefs::SetInt("EndlessHighestScore", 50);
+    PlayerPrefs::SetInt("receivedRewardDayNum", 1);  // the day's reward taken: no panel over the buttons
     w.Load("MainScreen");
     struct Leg {
         const char* tap;
