@@ -211,6 +211,26 @@ void BuildScore(GamePlayScreenButtons* d, Transform* g) {
     Caption("TurnsCaption", g, "CORNERS TO NEXT STAGE", {0.5f, 1.f}, {0, -300}, {440, 44}, TextAnchor::MiddleCenter);
 }
 
+// The praise pop-up keeps to the band below the car, over the road already driven: it enters at
+// twice its size (a little more as its curve swings back), so at rest it is under half the
+// screen's width and clear of the score pop-ups' lanes below it. Then the count before the car
+// sets off: big, in the middle, over the road ahead.
+void BuildPraiseAndCount(GamePlayScreenButtons* d, Transform* parent) {
+    Text* praise = UiKit::Label("Complement_PopupText", parent, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
+                                TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
+    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
+    praise->resizeTextForBestFit = true;
+    praise->resizeTextMinSize = 28;
+    praise->resizeTextMaxSize = 72;
+    praise->gameObject()->SetActive(false);
+    d->Complement_PopupText = praise;
+
+    Text* ready = UiKit::Label("GetReady", parent, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380},
+                               TextAnchor::MiddleCenter, UiKit::kGold);
+    ready->gameObject()->SetActive(false);
+    d->getReadyText = ready;
+}
+
 void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Transform* root) {
     GameObject* game = UiKit::Node("GameWindow", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
     UiKit::Fill(game);
@@ -234,23 +254,7 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
     d->Life1 = Lives("Life1", g, 1, heart);
     d->Life0 = Lives("Life0", g, 0, heart);
 
-    // The praise pop-up keeps to the band below the car, over the road already driven: it enters
-    // at twice its size (a little more as its curve swings back), so at rest it is under half the
-    // screen's width and clear of the score pop-ups' lanes below it.
-    Text* praise = UiKit::Label("Complement_PopupText", g, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
-                                TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
-    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
-    praise->resizeTextForBestFit = true;
-    praise->resizeTextMinSize = 28;
-    praise->resizeTextMaxSize = 72;
-    praise->gameObject()->SetActive(false);
-    d->Complement_PopupText = praise;
-
-    // The count before the car sets off: big, in the middle, over the road ahead.
-    Text* ready = UiKit::Label("GetReady", g, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380}, TextAnchor::MiddleCenter,
-                               UiKit::kGold);
-    ready->gameObject()->SetActive(false);
-    d->getReadyText = ready;
+    BuildPraiseAndCount(d, g);
 
     // The stage end's caption: over the road, which the car now drives by itself; part of the
     // in-run display, so it goes when the upgrade screen opens.
@@ -458,19 +462,7 @@ void BuildMissionGameWindow(GamePlayScreenButtons* d, Transform* root, MissionWr
     cue->caption = wreck;
     cue->pauseButton = pause->gameObject();
 
-    // As in the endless run: the praise keeps to the band below the car.
-    Text* praise = UiKit::Label("Complement_PopupText", g, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
-                                TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
-    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
-    praise->resizeTextForBestFit = true;
-    praise->resizeTextMinSize = 28;
-    praise->resizeTextMaxSize = 72;
-    praise->gameObject()->SetActive(false);
-    d->Complement_PopupText = praise;
-    Text* ready = UiKit::Label("GetReady", g, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380}, TextAnchor::MiddleCenter,
-                               UiKit::kGold);
-    ready->gameObject()->SetActive(false);
-    d->getReadyText = ready;
+    BuildPraiseAndCount(d, g);
 }
 
 GameObject* Named(Transform* root, const char* name) {
