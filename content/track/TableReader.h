@@ -2,6 +2,7 @@
 // Reads one JSON table with checks that name the file and the field of anything wrong
 // (TableError). Shared by the content tables.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -167,6 +168,18 @@ public:
         std::string names;
         for (const auto& o : options) names += (names.empty() ? "" : ", ") + std::string(o.first);
         Fail(Join(path, key), "'" + s + "' is not one of " + names);
+    }
+
+    // The position of a string field's value among `names`.
+    template <std::size_t N>
+    int IndexOf(const json& obj, std::string_view key, const std::string& path,
+                const std::array<std::string_view, N>& names) const {
+        const std::string s = String(obj, key, path);
+        for (std::size_t i = 0; i < N; ++i)
+            if (names[i] == s) return static_cast<int>(i);
+        std::string known;
+        for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+        Fail(Join(path, key), "unknown '" + s + "' (one of " + known + ")");
     }
 
     // An object placed at one point ("at": [x, z]) or as a row of evenly spaced copies ("line":
