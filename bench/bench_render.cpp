@@ -1,6 +1,11 @@
-// A rendered game-like frame at 540x960 on the offscreen driver (Mesa's llvmpipe here):
-// ~500 road tiles, buildings, a few cars, skid marks, smoke and interface text.
-// CL_BENCH_SCREENSHOT=file.png writes the benchmarked frame as a picture.
+// Rendered frames on the software rasteriser (Mesa's llvmpipe here), on the video driver the caller
+// chose (the x11 one under Xvfb, beside glmark2 in bench/glmark2-compare; offscreen otherwise):
+// - RenderFrame/synthetic: ~500 road tiles, buildings, a few cars, skid marks, smoke and text;
+// - RenderFrame/endless: the run scene after ten seconds of driving (the scripted finger takes the
+//   corners), gathered as the game gathers it;
+// - RenderFrame/main: the main screen with the chosen vehicle in the interface.
+// Each at 540x960 and 1080x1920. CL_BENCH_SCREENSHOT=prefix writes each benchmarked frame as
+// prefix-NAME-WxH.png.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,13 +19,26 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderGather.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameStatics.h"
+#include "game/ui/MainScreen.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/gl/TextMeasure.h"
+#include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/OffscreenWindow.h"
+#include "tests/support/ScriptedFinger.h"
 
 namespace {
 
@@ -177,9 +195,9 @@ struct Window {
     bool ok = false;
     std::string error;
 
-    bool Open() {
+    bool Open(int width = kWidth, int height = kHeight) {
         ok = testsupport::OpenOffscreenWindow(
-                 window, {.width = kWidth, .height = kHeight, .highDpi = false, .keepChosenDriver = true}) &&
+                 window, {.width = width, .height = height, .highDpi = false, .keepChosenDriver = true}) &&
              renderer.Init();
         if (!ok) error = window.LastError().empty() ? renderer.LastError() : window.LastError();
         return ok;
@@ -220,25 +238,89 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Name("StartupToFirstFrame/warm");
 
-void BM_RenderFrame(benchmark::State& state) {
+// Catches what the game would draw, frame after frame, without drawing it.
+class CaptureSystem : public EngineSystem {
+public:
+    RenderFrame frame;
+    void AfterLateUpdate() override {
+        Canvas::BuildDrawList(frame);  // first, as the game does: its models stay out of the world
+        RenderGather::Gather(frame, Screen::width, Screen::height);
+    }
+};
+
+// The game's world, made once; each benchmark loads its scene afresh at its size and steps it.
+struct Game {
+    CaptureSystem capture;
+    HeadlessAudioDevice audio;
+    Game() {
+        Debug::SetQuiet(true);
+        Application::platform = RuntimePlatform::Desktop;
+        PlayerPrefs::ResetForTests();
+        PlayerPrefs::SetInt("EndlessHighestScore", 100);  // a returning player: no first-run help
+        Text::measure = &MeasureTextBlock;
+        AudioSource::SetDevice(&audio);
+        World::RegisterSystem(&capture);
+        RegisterScenes();
+    }
+    // The frame of `scene` after `frames` steps at the given size.
+    const RenderFrame& Capture(const std::string& scene, int width, int height, int frames) {
+        World::Get().Reset();
+        ResetGameStatics();
+        MainScreen::isHelpShowOnce = true;
+        Screen::SetSize(width, height);
+        SceneManager::LoadScene(scene);
+        ScriptedFinger finger;
+        for (int i = 0; i < frames; ++i) {
+            finger.Feed();
+            World::Get().Frame(1.f / 60.f);
+        }
+        return capture.frame;
+    }
+};
+
+Game& TheGame() {
+    static Game g;
+    return g;
+}
+
+void RenderBenchmark(benchmark::State& state, const std::string& name, int width, int height) {
     Window w;
-    if (!w.Open()) {
+    if (!w.Open(width, height)) {
         state.SkipWithError(("no GL context: " + w.error).c_str());
         return;
     }
-    Scene scene;
-    for (int i = 0; i < 5; ++i) Present(w, scene.frame);  // uploads and glyphs happen here
+    std::unique_ptr<Scene> synthetic;
+    const RenderFrame* frame = nullptr;
+    if (name == "synthetic") {
+        synthetic = std::make_unique<Scene>();
+        frame = &synthetic->frame;
+    } else if (name == "endless") {
+        frame = &TheGame().Capture(std::string(ConstantVariables::EndlessScene_Name), width, height, 600);
+    } else {
+        frame = &TheGame().Capture(FirstScene(), width, height, 30);
+    }
+    // The synthetic scene is laid out for 540x960; at another size it is drawn stretched.
+    RenderFrame sized;
+    if (frame->width != width || frame->height != height) {
+        sized = *frame;
+        sized.width = width;
+        sized.height = height;
+        frame = &sized;
+    }
+    for (int i = 0; i < 5; ++i) Present(w, *frame);  // uploads, glyphs and shader variants happen here
     if (const char* shot = std::getenv("CL_BENCH_SCREENSHOT")) {
         int pw = 0, ph = 0;
-        w.renderer.Render(scene.frame);
+        w.renderer.Render(*frame);
         const auto px = w.renderer.ReadPixels(pw, ph);
-        if (!WritePng(shot, px, pw, ph)) state.SkipWithError("could not write the screenshot");
+        const std::string file =
+            std::string(shot) + "-" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        if (!WritePng(file, px, pw, ph)) state.SkipWithError("could not write the screenshot");
     }
     // The C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
     const std::int64_t before = alloc_counter::Count();
     long frames = 0;
     for (auto _ : state) {
-        Present(w, scene.frame);
+        Present(w, *frame);
         ++frames;
     }
     state.counters["allocsPerFrame"] = frames ? static_cast<double>(alloc_counter::Count() - before) / frames : 0.0;
@@ -247,8 +329,25 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["meshDraws"] = s.meshDrawCalls;
     state.counters["draws"] = s.drawCalls;
 }
-BENCHMARK(BM_RenderFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void RegisterRenderBenchmarks() {
+    for (const char* name : {"synthetic", "endless", "main"})
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
+            benchmark::RegisterBenchmark(
+                ("RenderFrame/" + std::string(name) + "/" + std::to_string(w) + "x" + std::to_string(h)).c_str(),
+                [name = std::string(name), w = w, h = h](benchmark::State& st) { RenderBenchmark(st, name, w, h); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterRenderBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
