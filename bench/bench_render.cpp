@@ -267,6 +267,7 @@ struct Game {
         World::Get().Reset();
         ResetGameStatics();
         MainScreen::isHelpShowOnce = true;
+        Random::InitState(1);  // the same run, and so the same picture, every time
         Screen::SetSize(width, height);
         SceneManager::LoadScene(scene);
         ScriptedFinger finger;
@@ -281,6 +282,27 @@ struct Game {
 Game& TheGame() {
     static Game g;
     return g;
+}
+
+// What the rasteriser did for one frame, where the driver counts it: primitives sent and those
+// left after clipping (culling shows there), fragment-shader runs against the pixels (overdraw).
+void CountPipelineWork(benchmark::State& state, Window& w, const RenderFrame& frame) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return;
+    const GLenum targets[] = {GL_CLIPPING_INPUT_PRIMITIVES_ARB, GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+                              GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_VERTEX_SHADER_INVOCATIONS_ARB};
+    GLuint queries[4] = {};
+    glGenQueries(4, queries);
+    for (int i = 0; i < 4; ++i) glBeginQuery(targets[i], queries[i]);
+    w.renderer.Render(frame);
+    for (int i = 0; i < 4; ++i) glEndQuery(targets[i]);
+    GLuint64 v[4] = {};
+    for (int i = 0; i < 4; ++i) glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &v[i]);
+    glDeleteQueries(4, queries);
+    w.window.Swap();
+    state.counters["primsIn"] = static_cast<double>(v[0]);
+    state.counters["primsOut"] = static_cast<double>(v[1]);
+    state.counters["vsRuns"] = static_cast<double>(v[3]);
+    state.counters["overdraw"] = static_cast<double>(v[2]) / (static_cast<double>(frame.width) * frame.height);
 }
 
 void RenderBenchmark(benchmark::State& state, const std::string& name, int width, int height) {
@@ -316,6 +338,7 @@ void RenderBenchmark(benchmark::State& state, const std::string& name, int width
             std::string(shot) + "-" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
         if (!WritePng(file, px, pw, ph)) state.SkipWithError("could not write the screenshot");
     }
+    CountPipelineWork(state, w, *frame);
     // The C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
     const std::int64_t before = alloc_counter::Count();
     long frames = 0;
@@ -337,8 +360,7 @@ void RegisterRenderBenchmarks() {
                 ("RenderFrame/" + std::string(name) + "/" + std::to_string(w) + "x" + std::to_string(h)).c_str(),
                 [name = std::string(name), w = w, h = h](benchmark::State& st) { RenderBenchmark(st, name, w, h); })
                 ->UseRealTime()
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(2.0);
+                ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
