@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
@@ -29,6 +31,10 @@ const Color kToggle = Color::Bytes(22, 28, 52, 235);
 
 template <class Inside>
 std::shared_ptr<Texture2D> Icon(const char* name, Inside inside, int size = 128) {
+    // Drawn once: every scene that shows the icon shares the texture (a load would redraw it).
+    static std::unordered_map<std::string, std::shared_ptr<Texture2D>> drawn;
+    std::shared_ptr<Texture2D>& cached = drawn[std::string(name) + "#" + std::to_string(size)];
+    if (cached) return cached;
     auto tex = std::make_shared<Texture2D>(size, size, name);
     tex->wrapMode = WrapMode::Clamp;
     for (int y = 0; y < size; ++y)
@@ -43,6 +49,7 @@ std::shared_ptr<Texture2D> Icon(const char* name, Inside inside, int size = 128)
             tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
         }
     tex->Apply();
+    cached = tex;
     return tex;
 }
 

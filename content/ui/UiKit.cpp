@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "engine/ui/Button.h"
 
@@ -142,6 +144,10 @@ namespace {
 // White with alpha from 4x4 samples of `inside(x, y)` over -1..1 (y up).
 template <class Inside>
 std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
+    // Drawn once: every scene that shows the icon shares the texture (a load would redraw it).
+    static std::unordered_map<std::string, std::shared_ptr<Texture2D>> drawn;
+    std::shared_ptr<Texture2D>& cached = drawn[std::string(name) + "#" + std::to_string(size)];
+    if (cached) return cached;
     auto tex = std::make_shared<Texture2D>(size, size, name);
     tex->wrapMode = WrapMode::Clamp;
     for (int y = 0; y < size; ++y)
@@ -156,6 +162,7 @@ std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
             tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
         }
     tex->Apply();
+    cached = tex;
     return tex;
 }
 float Capsule(float u, float v, Vector2 a, Vector2 b, float r) {
