@@ -429,6 +429,8 @@ public:
         }
         window_.Swap();
         NoteFirstFrames();
+        // Once the first screen is up, what later frames may draw with is prepared a piece a frame.
+        if (warmingUp_ && !render_->watchStartUp) warmingUp_ = renderer_.WarmUpStep();
         return !(ev.quit || lastFrame || Application::QuitRequested());
     }
 
@@ -475,6 +477,7 @@ private:
     bool fixedStep_ = false;
     bool paced_ = false;
     bool firstContentLogged_ = false;
+    bool warmingUp_ = true;
     Clock::time_point last_, started_;
     int rc_ = 0;
 };

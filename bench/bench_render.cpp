@@ -4,7 +4,8 @@
 // - RenderFrame/endless: the run scene after ten seconds of driving (the scripted finger takes the
 //   corners), gathered as the game gathers it;
 // - RenderFrame/main: the main screen with the chosen vehicle in the interface.
-// Each at 540x960 and 1080x1920. CL_BENCH_SCREENSHOT=prefix writes each benchmarked frame as
+// Each at 540x960 and 1080x1920. Besides: the first frame of a run in a new window with and without
+// the renderer's warm-up, and the warm-up itself. CL_BENCH_SCREENSHOT=prefix writes each benchmarked frame as
 // prefix-NAME-WxH.png.
 #include <benchmark/benchmark.h>
 
@@ -352,6 +353,50 @@ void RenderBenchmark(benchmark::State& state, const std::string& name, int width
     state.counters["meshDraws"] = s.meshDrawCalls;
     state.counters["draws"] = s.drawCalls;
 }
+
+// The first frame of a run in a new window: the driver compiles what the frame draws with, unless
+// the renderer's warm-up (done beforehand, between frames, in the game) has prepared it. Only the
+// frame is timed.
+void FirstRunFrame(benchmark::State& state, bool warmed) {
+    for (auto _ : state) {
+        Window w;
+        if (!w.Open()) {
+            state.SkipWithError(("no GL context: " + w.error).c_str());
+            return;
+        }
+        const RenderFrame& frame =
+            TheGame().Capture(std::string(ConstantVariables::EndlessScene_Name), kWidth, kHeight, 60);
+        int steps = 0;
+        if (warmed)
+            while (w.renderer.WarmUpStep()) ++steps;
+        glFinish();
+        state.counters["warmUpSteps"] = steps;
+        const auto t0 = std::chrono::steady_clock::now();
+        Present(w, frame);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+BENCHMARK_CAPTURE(FirstRunFrame, cold, false)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstRunFrame, warmed, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole warm-up in a new window, which the game spreads over the frames of its first screen.
+void BM_WarmUp(benchmark::State& state) {
+    for (auto _ : state) {
+        Window w;
+        if (!w.Open()) {
+            state.SkipWithError(("no GL context: " + w.error).c_str());
+            return;
+        }
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        int steps = 0;
+        while (w.renderer.WarmUpStep()) ++steps;
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        state.counters["steps"] = steps;
+    }
+}
+BENCHMARK(BM_WarmUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Name("WarmUp/all");
 
 void RegisterRenderBenchmarks() {
     for (const char* name : {"synthetic", "endless", "main"})

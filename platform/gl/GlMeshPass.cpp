@@ -79,6 +79,49 @@ GlMeshPass::Program* GlMeshPass::Use(uint8_t variant) {
     return &p;
 }
 
+bool GlMeshPass::WarmUpStep() {
+    // Two rounds: variants without point lights or a double-sided flip first (most materials are
+    // drawn so), then those.
+    for (; warmUpNext_ < 2 * kMeshVariantCount; ++warmUpNext_) {
+        const auto v = static_cast<uint8_t>(warmUpNext_ % kMeshVariantCount);
+        const bool rare = (v & (kMeshPointLights | kMeshDoubleSided)) != 0;
+        if (rare != (warmUpNext_ >= kMeshVariantCount)) continue;
+        if (!IsMeshVariant(v) || programs_[v].failed || programs_[v].met == kAllStates) continue;
+        Program* p = Use(v);
+        if (!p) continue;
+        const uint8_t state = !(p->met & kOpaqueState)    ? kOpaqueState
+                              : !(p->met & kBlendedState) ? kBlendedState
+                                                          : kAdditiveState;
+        p->met |= state;
+        // Three vertices on one point, placed by a zero model matrix: nothing reaches the screen, but
+        // the driver builds the program's code for this state as it would for a real draw.
+        static const Mesh point = [] {
+            Mesh m("warm-up");
+            m.vertices.resize(3);
+            m.indices = {0, 1, 2};
+            return m;
+        }();
+        const GpuMesh* gm = cache_.MeshFor(point);
+        if (!gm) return false;
+        const Matrix4x4 zero(0.f);
+        instanceBuffer_.Fill(&zero, sizeof(zero));
+        const bool blended = state != kOpaqueState;
+        GlPassState{.depthTest = true, .depthWrite = !blended, .blend = blended, .cullBackFaces = true}.Apply();
+        SetBlendFunc(state == kAdditiveState ? BlendMode::Additive : BlendMode::Transparent);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cache_.TextureFor(nullptr));
+        glBindVertexArray(gm->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Name());
+        for (GLuint c = 0; c < kModelColumns; ++c)
+            glVertexAttribPointer(kSlotModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                  reinterpret_cast<void*>(c * sizeof(Vector4)));
+        glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glBindVertexArray(0);
+        return true;
+    }
+    return false;
+}
+
 void GlMeshPass::ChooseLights(const RenderFrame& f) {
     directional_ = nullptr;
     pointCount_ = 0;
@@ -349,6 +392,9 @@ void GlMeshPass::DrawKeys(const RenderFrame& f, bool transparentPass, const Envi
         const auto n = static_cast<GLsizei>(b.end - b.first);
         Program* p = Use(k.variant);
         if (p) {
+            p->met |= !transparentPass                           ? kOpaqueState
+                      : k.material->blend == BlendMode::Additive ? kAdditiveState
+                                                                 : kBlendedState;
             SetCamera(*p);
             if (k.material != boundMaterial || p != boundProgram) {
                 BindMaterial(*p, *k.material, env);

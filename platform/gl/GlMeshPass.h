@@ -21,6 +21,11 @@ public:
     bool Init(bool gles, std::string& error);
     void Destroy();
 
+    // Has the driver prepare one more (variant, draw state) pair that no frame has drawn with yet, so
+    // the frame that first needs it does not wait for a compiler: links the variant and draws with it
+    // a triangle of no area. False once every pair has been met. Call between frames.
+    bool WarmUpStep();
+
     // Once a frame, before the cameras.
     void ChooseLights(const RenderFrame& f);
     void DrawOpaque(const RenderFrame& f, const CameraView& cam);
@@ -31,6 +36,10 @@ public:
 
 private:
     static constexpr int kMaxPointLights = 4;
+
+    // The draw states a variant meets, a bit each in Program::met.
+    enum DrawState : uint8_t { kOpaqueState = 1, kBlendedState = 2, kAdditiveState = 4 };
+    static constexpr uint8_t kAllStates = kOpaqueState | kBlendedState | kAdditiveState;
 
     // Which of the frame's lists a draw comes from (also the tie order of blended draws).
     enum List : uint8_t { kTransparentList = 0, kOpaqueList = 1, kInterfaceList = 2 };
@@ -58,6 +67,7 @@ private:
         uint32_t cameraStamp = 0;           // the camera (and ambient) last set
         uint32_t lightLayer = 0xFFFFFFFFu;  // the layer and point lights last set
         bool failed = false;                // did not link; its draws are skipped
+        uint8_t met = 0;                    // the draw states it has drawn with
     };
 
     Program* Use(uint8_t variant);
@@ -74,7 +84,8 @@ private:
     GlResourceCache& cache_;
     GlRenderer::Stats& stats_;
     bool gles_ = false;
-    std::string error_;  // the first variant that failed to link, why
+    std::string error_;        // the first variant that failed to link, why
+    unsigned warmUpNext_ = 0;  // where WarmUpStep looks first, in its own order
     std::array<Program, glshaders::kMeshVariantCount> programs_;
     GlStreamBuffer instanceBuffer_;
 

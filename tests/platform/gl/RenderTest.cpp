@@ -389,6 +389,29 @@ TEST_P(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
     EXPECT_TRUE(Near(p.At(kMid, kMid + 28), {0, 255, 0}, 2)) << "the square below, drawn by its vertices";
 }
 
+// The warm-up ends, draws nothing, and leaves every later frame as it would have been.
+TEST_P(RenderTest, WarmingUpChangesNoPicture) {
+    SimpleScene(Color(0.2f, 0.3f, 0.4f));
+    auto box = Box(Vector3(2.f), Color(1.f, 0.8f, 0.6f));
+    Material lit("lit", Color(0.9f, 0.5f, 0.3f));
+    Material glass("glass", Color(0.2f, 0.4f, 1.f, 0.5f));
+    glass.blend = BlendMode::Transparent;
+    Add(*box, lit, At(Vector3(-1.f, 0.f, 0.f)));
+    Add(*box, glass, At(Vector3(1.f, 0.f, -1.f)));
+    const Picture before = Draw();
+
+    GlRenderer fresh;
+    ASSERT_TRUE(fresh.Init());
+    int steps = 0;
+    while (fresh.WarmUpStep()) ASSERT_LT(++steps, 1000) << "the warm-up never ends";
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(fresh.WarmUpStep());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    fresh.Render(frame);
+    int w = 0, h = 0;
+    EXPECT_EQ(fresh.ReadPixels(w, h), before.rgba);
+}
+
 TEST_P(RenderTest, ParticlesAreSoftRoundBillboards) {
     SimpleScene();
     frame.cameras[0] = LookAt(Vector3(3, 2, -5), Vector3(0.f));  // any angle: they still face us
