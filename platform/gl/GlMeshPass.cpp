@@ -46,7 +46,7 @@ bool GlMeshPass::Init(bool gles, std::string& error) {
     gles_ = gles;
     // The variant every material could be drawn with; the others are linked when first used.
     // Failing here means the context cannot run the mesh shaders at all.
-    if (!Use(kMeshTextured | kMeshLit | kMeshPointLights)) {
+    if (!Use(kMeshTextured | kMeshLit | kMeshVertexColor | kMeshPointLights | kMeshFog | kMeshDoubleSided)) {
         error = error_.empty() ? "the mesh program did not link" : error_;
         return false;
     }
@@ -80,10 +80,11 @@ GlMeshPass::Program* GlMeshPass::Use(uint8_t variant) {
 }
 
 bool GlMeshPass::WarmUpStep() {
-    // Two rounds: variants without point lights first (most materials are drawn so), then those.
+    // Two rounds: variants without point lights or a double-sided flip first (most materials are
+    // drawn so), then those.
     for (; warmUpNext_ < 2 * kMeshVariantCount; ++warmUpNext_) {
         const auto v = static_cast<uint8_t>(warmUpNext_ % kMeshVariantCount);
-        const bool rare = (v & kMeshPointLights) != 0;
+        const bool rare = (v & (kMeshPointLights | kMeshDoubleSided)) != 0;
         if (rare != (warmUpNext_ >= kMeshVariantCount)) continue;
         if (!IsMeshVariant(v) || programs_[v].failed || programs_[v].met == kAllStates) continue;
         Program* p = Use(v);
@@ -139,7 +140,7 @@ void GlMeshPass::DrawOpaque(const RenderFrame& f, const CameraView& cam) {
     GlPassState{.depthTest = true, .depthWrite = true, .blend = false, .cullBackFaces = true}.Apply();
     BindCamera(cam, f.environment);
     keys_.clear();
-    CollectDraws(f.opaque, cam, false, kOpaqueList);
+    CollectDraws(f.opaque, cam, false, kOpaqueList, f.environment);
     DrawKeys(f, false, f.environment);
 }
 
@@ -149,8 +150,8 @@ void GlMeshPass::DrawTransparent(const RenderFrame& f, const CameraView& cam) {
     GlPassState{.depthTest = true, .depthWrite = false, .blend = true, .cullBackFaces = true}.Apply();
     BindCamera(cam, f.environment);
     keys_.clear();
-    CollectDraws(f.transparent, cam, true, kTransparentList);
-    CollectDraws(f.opaque, cam, true, kOpaqueList);
+    CollectDraws(f.transparent, cam, true, kTransparentList, f.environment);
+    CollectDraws(f.opaque, cam, true, kOpaqueList, f.environment);
     DrawKeys(f, true, f.environment);
 }
 
@@ -176,12 +177,12 @@ void GlMeshPass::DrawInterface(const RenderFrame& f, uint32_t first, uint32_t co
     GlPassState{.depthTest = true, .depthWrite = true, .blend = false, .cullBackFaces = true}.Apply();
     BindCamera(cam, studio);
     keys_.clear();
-    CollectDraws(f.interfaceMeshes, cam, false, kInterfaceList, first, count);
+    CollectDraws(f.interfaceMeshes, cam, false, kInterfaceList, studio, first, count);
     DrawKeys(f, false, studio);
     GlPassState{.depthTest = true, .depthWrite = false, .blend = true, .cullBackFaces = true}.Apply();
     BindCamera(cam, studio);
     keys_.clear();
-    CollectDraws(f.interfaceMeshes, cam, true, kInterfaceList, first, count);
+    CollectDraws(f.interfaceMeshes, cam, true, kInterfaceList, studio, first, count);
     DrawKeys(f, true, studio);
     interfaceLight_ = false;
 }
@@ -266,11 +267,14 @@ uint8_t GlMeshPass::PointLightsReaching(uint32_t layer, const Vector3& centre, c
     return mask;
 }
 
-uint8_t GlMeshPass::VariantFor(const Material& m, uint8_t pointMask) const {
+uint8_t GlMeshPass::VariantFor(const Material& m, uint8_t pointMask, const EnvironmentData& env) const {
     unsigned v = 0;
     if (m.mainTexture) v |= kMeshTextured;
+    if (m.useVertexColor) v |= kMeshVertexColor;
+    if (env.fog && m.receiveFog) v |= kMeshFog;
     if (m.shading == Shading::Lit) {
         v |= kMeshLit;
+        if (m.doubleSided) v |= kMeshDoubleSided;
         if (pointMask) v |= kMeshPointLights;
     }
     return static_cast<uint8_t>(v);
@@ -282,9 +286,7 @@ void GlMeshPass::BindMaterial(Program& p, const Material& m, const EnvironmentDa
     if (p.u.uvTransform >= 0)
         glUniform4f(p.u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                     m.mainTextureOffset.y);
-    glUniform1i(p.u.vertexColor, m.useVertexColor ? 1 : 0);
-    if (p.u.doubleSided >= 0) glUniform1i(p.u.doubleSided, m.doubleSided ? 1 : 0);
-    SetFog(p.u, env, m.receiveFog, m.blend == BlendMode::Additive);
+    if (p.u.fog >= 0) SetFog(p.u, env, m.receiveFog, m.blend == BlendMode::Additive);
     if (m.mainTexture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, cache_.TextureFor(m.mainTexture.get()));
@@ -297,7 +299,7 @@ void GlMeshPass::BindMaterial(Program& p, const Material& m, const EnvironmentDa
 }
 
 void GlMeshPass::CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass,
-                              List list, uint32_t first, uint32_t count) {
+                              List list, const EnvironmentData& env, uint32_t first, uint32_t count) {
     const bool fromOpaqueList = list != kTransparentList;
     const Frustum frustum(cam.projection * cam.view);
     const auto end = static_cast<uint32_t>(std::min<std::size_t>(items.size(), std::size_t{first} + count));
@@ -320,7 +322,7 @@ void GlMeshPass::CollectDraws(const std::vector<DrawItem>& items, const CameraVi
         const bool lit = d.material->shading == Shading::Lit;
         const uint8_t points = lit ? PointLightsReaching(layer, centre, half) : 0;
         keys_.push_back({d.material->Id(), d.mesh->Id(), d.material, d.mesh, gm, i, list, static_cast<uint8_t>(layer),
-                         points, VariantFor(*d.material, points), glm::determinant(axes) < 0.f,
+                         points, VariantFor(*d.material, points, env), glm::determinant(axes) < 0.f,
                          glm::length(centre - cam.position)});
     }
 }

@@ -72,13 +72,13 @@ private:
 
     Program* Use(uint8_t variant);
     uint8_t PointLightsReaching(uint32_t layer, const Vector3& centre, const Vector3& half) const;
-    uint8_t VariantFor(const Material& m, uint8_t pointMask) const;
+    uint8_t VariantFor(const Material& m, uint8_t pointMask, const EnvironmentData& env) const;
     void BindCamera(const CameraView& cam, const EnvironmentData& env);
     void SetCamera(Program& p);
     void BindLights(Program& p, int layer, uint8_t pointMask);
     void BindMaterial(Program& p, const Material& m, const EnvironmentData& env);
     void CollectDraws(const std::vector<DrawItem>& items, const CameraView& cam, bool transparentPass, List list,
-                      uint32_t first = 0, uint32_t count = UINT32_MAX);
+                      const EnvironmentData& env, uint32_t first = 0, uint32_t count = UINT32_MAX);
     void DrawKeys(const RenderFrame& f, bool transparentPass, const EnvironmentData& env);
 
     GlResourceCache& cache_;

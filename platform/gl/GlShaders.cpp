@@ -20,8 +20,6 @@ namespace glshaders {
 
 // The mesh program comes in variants (GlShaders.h): each leaves out the work its materials do not
 // need, with the same arithmetic for what it keeps, so every variant draws what the full one would.
-// Vertex colours, fog and the double-sided flip are switched by uniforms instead: each costs little
-// per pixel, and every variant more is one more program for the driver to compile.
 const char* const kMeshVertex = R"(
 layout(location = SLOT_POSITION) in vec3 aPosition;
 layout(location = SLOT_NORMAL) in vec3 aNormal;
@@ -40,11 +38,15 @@ out vec2 vUv;
 #if LIT
 out vec3 vNormal;
 #endif
+#if VERTEX_COLOR
 out vec4 vColor;
+#endif
 #if POINT_LIGHTS
 out vec3 vWorld;
 #endif
+#if FOG
 out vec3 vViewPos;  // the distance is taken per fragment: big ground planes
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -57,11 +59,15 @@ void main() {
     vNormal = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
 #endif
     vec4 viewPos = uView * world;
+#if FOG
     vViewPos = viewPos.xyz;
+#endif
 #if TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #endif
+#if VERTEX_COLOR
     vColor = aColor;
+#endif
 #if POINT_LIGHTS
     vWorld = world.xyz;
 #endif
@@ -76,23 +82,25 @@ uniform sampler2D uTexture;
 #endif
 #if LIT
 in vec3 vNormal;
-uniform int uDoubleSided;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;      // colour times intensity; black when there is none
 #endif
+#if VERTEX_COLOR
 in vec4 vColor;
-uniform int uVertexColor;
+#endif
 #if POINT_LIGHTS
 in vec3 vWorld;
 uniform int uPointCount;
 uniform vec4 uPointPosition[4];  // xyz, w = range
 uniform vec3 uPointColor[4];
 #endif
+#if FOG
 in vec3 vViewPos;
 )" CL_FOG_GLSL R"(
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 out vec4 oColor;
@@ -102,11 +110,15 @@ void main() {
 #else
     vec4 base = uColor;
 #endif
-    if (uVertexColor != 0) base *= vColor;
+#if VERTEX_COLOR
+    base *= vColor;
+#endif
     vec3 rgb = base.rgb;
 #if LIT
     vec3 n = normalize(vNormal);
-    if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
+#if DOUBLE_SIDED
+    if (!gl_FrontFacing) n = -n;
+#endif
     vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
     vec3 light = ambient + uLightColor * max(dot(n, uLightDirection), 0.0);
 #if POINT_LIGHTS
@@ -122,7 +134,11 @@ void main() {
     rgb *= light;
 #endif
     rgb += uEmission;
+#if FOG
     oColor = vec4(ApplyFog(rgb, length(vViewPos)), base.a);
+#else
+    oColor = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -273,7 +289,8 @@ std::string MeshVariantDefines(unsigned variant) {
     const auto flag = [variant](const char* name, unsigned bit) {
         return std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
     };
-    return flag("TEXTURED", kMeshTextured) + flag("LIT", kMeshLit) + flag("POINT_LIGHTS", kMeshPointLights);
+    return flag("TEXTURED", kMeshTextured) + flag("LIT", kMeshLit) + flag("VERTEX_COLOR", kMeshVertexColor) +
+           flag("POINT_LIGHTS", kMeshPointLights) + flag("FOG", kMeshFog) + flag("DOUBLE_SIDED", kMeshDoubleSided);
 }
 
 void Uniforms::Find(unsigned program) {

@@ -20,16 +20,21 @@ enum VertexSlot : unsigned {
 };
 inline constexpr unsigned kModelColumns = 4;
 
-// What a variant of the mesh program does, a bit each; a variant without kMeshLit has no point
-// lights (they only change the lighting).
+// What a variant of the mesh program does, a bit each; a variant without kMeshLit has neither point
+// lights nor a double-sided flip (they only change the lighting).
 enum MeshVariant : unsigned {
-    kMeshTextured = 1,    // samples the material's texture (otherwise white)
-    kMeshLit = 2,         // ambient and the directional light
-    kMeshPointLights = 4  // the point lights of the layer
+    kMeshTextured = 1,     // samples the material's texture (otherwise white)
+    kMeshLit = 2,          // ambient and the directional light
+    kMeshVertexColor = 4,  // multiplies by the vertex colour
+    kMeshPointLights = 8,  // the point lights of the layer
+    kMeshFog = 16,         // fades to the fog colour with distance
+    kMeshDoubleSided = 32  // back faces lit from their own side
 };
-inline constexpr unsigned kMeshVariantCount = 8;
+inline constexpr unsigned kMeshVariantCount = 64;
 // Whether a variant number is one that is ever drawn with.
-inline constexpr bool IsMeshVariant(unsigned v) { return (v & kMeshLit) || !(v & kMeshPointLights); }
+inline constexpr bool IsMeshVariant(unsigned v) {
+    return (v & kMeshLit) || !(v & (kMeshPointLights | kMeshDoubleSided));
+}
 // The #define lines that select a variant in kMeshVertex and kMeshFragment.
 std::string MeshVariantDefines(unsigned variant);
 
