@@ -61,11 +61,23 @@ public:
         Canvas::BuildDrawList(frame_);  // first: the models it shows stay out of the world
         RenderGather::Gather(frame_, Screen::width, Screen::height);
         backend_.Render(frame_);
+        if (watchStartUp) {
+            // A frame nothing looks at and nothing is drawn over comes out black.
+            drewContent_ = !frame_.cameras.empty() || !frame_.ui.empty() || !frame_.interfaceMeshes.empty();
+            drewScene_ = SceneManager::GetActiveScene().name;  // the scene may change before the frame ends
+        }
     }
+    // While set, each frame notes whether it showed anything (a camera's view or the interface) and
+    // of which scene.
+    bool watchStartUp = false;
+    bool DrewContent() const { return drewContent_; }
+    const std::string& DrewScene() const { return drewScene_; }
 
 private:
     RenderBackend& backend_;
     RenderFrame frame_;
+    bool drewContent_ = false;
+    std::string drewScene_;
 };
 
 // What drives the run besides a person: a recording being made or played back, or the bot.
@@ -368,6 +380,7 @@ public:
         al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
         AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
         render_ = std::make_unique<RenderSystem>(renderer_);
+        render_->watchStartUp = true;
         World::RegisterSystem(render_.get());
         // Screenshots step at a fixed 1/60 s so the same command gives the same picture;
         // recordings, replays and the bot do too, paced to the clock so they can be watched.
@@ -408,11 +421,6 @@ public:
         last_ = now;
         World::Get().Frame(dt);
         session_.AfterFrame();
-        if (session_.frame == 1)
-            Debug::Log("First frame drawn " +
-                       std::to_string(
-                           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched_).count()) +
-                       " ms after start");
         const bool lastFrame = session_.Done(opt_.frames);
         if (lastFrame && !opt_.screenshot.empty()) {
             int w = 0, h = 0;
@@ -423,6 +431,9 @@ public:
             }
         }
         window_.Swap();
+        NoteFirstFrames();
+        // Once the first screen is up, what later frames may draw with is prepared a piece a frame.
+        if (warmingUp_ && !render_->watchStartUp) warmingUp_ = renderer_.WarmUpStep();
         return !(ev.quit || lastFrame || Application::QuitRequested());
     }
 
@@ -442,6 +453,22 @@ public:
     }
 
 private:
+    // Start-up as the player sees it, once the picture is on the screen: the first frame that shows
+    // anything, and the first of the scene the game opens on past the entry scene's title.
+    void NoteFirstFrames() {
+        if (!render_->watchStartUp || !render_->DrewContent()) return;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched_).count();
+        const std::string& scene = render_->DrewScene();
+        if (!firstContentLogged_) {
+            firstContentLogged_ = true;
+            Debug::Log("First frame with content drawn " + std::to_string(ms) + " ms after start (" + scene + ")");
+        }
+        if (scene != FirstScene()) {
+            render_->watchStartUp = false;
+            Debug::Log("First frame of " + scene + " drawn " + std::to_string(ms) + " ms after start");
+        }
+    }
+
     const AppOptions& opt_;
     Clock::time_point launched_;
     Session session_;
@@ -452,6 +479,8 @@ private:
     std::unique_ptr<RenderSystem> render_;
     bool fixedStep_ = false;
     bool paced_ = false;
+    bool firstContentLogged_ = false;
+    bool warmingUp_ = true;
     Clock::time_point last_, started_;
     int rc_ = 0;
 };

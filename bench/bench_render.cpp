@@ -1,6 +1,12 @@
-// A rendered game-like frame at 540x960 on the offscreen driver (Mesa's llvmpipe here):
-// ~500 road tiles, buildings, a few cars, skid marks, smoke and interface text.
-// CL_BENCH_SCREENSHOT=file.png writes the benchmarked frame as a picture.
+// Rendered frames on the software rasteriser (Mesa's llvmpipe here), on the video driver the caller
+// chose (the x11 one under Xvfb, beside glmark2 in bench/glmark2-compare; offscreen otherwise):
+// - RenderFrame/synthetic: ~500 road tiles, buildings, a few cars, skid marks, smoke and text;
+// - RenderFrame/endless: the run scene after ten seconds of driving (the scripted finger takes the
+//   corners), gathered as the game gathers it;
+// - RenderFrame/main: the main screen with the chosen vehicle in the interface.
+// Each at 540x960 and 1080x1920. Besides: the first frame of a run in a new window with and without
+// the renderer's warm-up, and the warm-up itself. CL_BENCH_SCREENSHOT=prefix writes each benchmarked frame as
+// prefix-NAME-WxH.png.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,13 +20,26 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderGather.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/core/ConstantVariables.h"
+#include "game/core/GameStatics.h"
+#include "game/ui/MainScreen.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Screenshot.h"
+#include "platform/gl/TextMeasure.h"
+#include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/OffscreenWindow.h"
+#include "tests/support/ScriptedFinger.h"
 
 namespace {
 
@@ -177,9 +196,9 @@ struct Window {
     bool ok = false;
     std::string error;
 
-    bool Open() {
+    bool Open(int width = kWidth, int height = kHeight) {
         ok = testsupport::OpenOffscreenWindow(
-                 window, {.width = kWidth, .height = kHeight, .highDpi = false, .keepChosenDriver = true}) &&
+                 window, {.width = width, .height = height, .highDpi = false, .keepChosenDriver = true}) &&
              renderer.Init();
         if (!ok) error = window.LastError().empty() ? renderer.LastError() : window.LastError();
         return ok;
@@ -220,25 +239,112 @@ BENCHMARK(BM_StartupToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Name("StartupToFirstFrame/warm");
 
-void BM_RenderFrame(benchmark::State& state) {
+// Catches what the game would draw, frame after frame, without drawing it.
+class CaptureSystem : public EngineSystem {
+public:
+    RenderFrame frame;
+    void AfterLateUpdate() override {
+        Canvas::BuildDrawList(frame);  // first, as the game does: its models stay out of the world
+        RenderGather::Gather(frame, Screen::width, Screen::height);
+    }
+};
+
+// The game's world, made once; each benchmark loads its scene afresh at its size and steps it.
+struct Game {
+    CaptureSystem capture;
+    HeadlessAudioDevice audio;
+    Game() {
+        Debug::SetQuiet(true);
+        Application::platform = RuntimePlatform::Desktop;
+        PlayerPrefs::ResetForTests();
+        PlayerPrefs::SetInt("EndlessHighestScore", 100);  // a returning player: no first-run help
+        Text::measure = &MeasureTextBlock;
+        AudioSource::SetDevice(&audio);
+        World::RegisterSystem(&capture);
+        RegisterScenes();
+    }
+    // The frame of `scene` after `frames` steps at the given size.
+    const RenderFrame& Capture(const std::string& scene, int width, int height, int frames) {
+        World::Get().Reset();
+        ResetGameStatics();
+        MainScreen::isHelpShowOnce = true;
+        Random::InitState(1);  // the same run, and so the same picture, every time
+        Screen::SetSize(width, height);
+        SceneManager::LoadScene(scene);
+        ScriptedFinger finger;
+        for (int i = 0; i < frames; ++i) {
+            finger.Feed();
+            World::Get().Frame(1.f / 60.f);
+        }
+        return capture.frame;
+    }
+};
+
+Game& TheGame() {
+    static Game g;
+    return g;
+}
+
+// What the rasteriser did for one frame, where the driver counts it: primitives sent and those
+// left after clipping (culling shows there), fragment-shader runs against the pixels (overdraw).
+void CountPipelineWork(benchmark::State& state, Window& w, const RenderFrame& frame) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return;
+    const GLenum targets[] = {GL_CLIPPING_INPUT_PRIMITIVES_ARB, GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+                              GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_VERTEX_SHADER_INVOCATIONS_ARB};
+    GLuint queries[4] = {};
+    glGenQueries(4, queries);
+    for (int i = 0; i < 4; ++i) glBeginQuery(targets[i], queries[i]);
+    w.renderer.Render(frame);
+    for (int i = 0; i < 4; ++i) glEndQuery(targets[i]);
+    GLuint64 v[4] = {};
+    for (int i = 0; i < 4; ++i) glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &v[i]);
+    glDeleteQueries(4, queries);
+    w.window.Swap();
+    state.counters["primsIn"] = static_cast<double>(v[0]);
+    state.counters["primsOut"] = static_cast<double>(v[1]);
+    state.counters["vsRuns"] = static_cast<double>(v[3]);
+    state.counters["overdraw"] = static_cast<double>(v[2]) / (static_cast<double>(frame.width) * frame.height);
+}
+
+void RenderBenchmark(benchmark::State& state, const std::string& name, int width, int height) {
     Window w;
-    if (!w.Open()) {
+    if (!w.Open(width, height)) {
         state.SkipWithError(("no GL context: " + w.error).c_str());
         return;
     }
-    Scene scene;
-    for (int i = 0; i < 5; ++i) Present(w, scene.frame);  // uploads and glyphs happen here
+    std::unique_ptr<Scene> synthetic;
+    const RenderFrame* frame = nullptr;
+    if (name == "synthetic") {
+        synthetic = std::make_unique<Scene>();
+        frame = &synthetic->frame;
+    } else if (name == "endless") {
+        frame = &TheGame().Capture(std::string(ConstantVariables::EndlessScene_Name), width, height, 600);
+    } else {
+        frame = &TheGame().Capture(FirstScene(), width, height, 30);
+    }
+    // The synthetic scene is laid out for 540x960; at another size it is drawn stretched.
+    RenderFrame sized;
+    if (frame->width != width || frame->height != height) {
+        sized = *frame;
+        sized.width = width;
+        sized.height = height;
+        frame = &sized;
+    }
+    for (int i = 0; i < 5; ++i) Present(w, *frame);  // uploads, glyphs and shader variants happen here
     if (const char* shot = std::getenv("CL_BENCH_SCREENSHOT")) {
         int pw = 0, ph = 0;
-        w.renderer.Render(scene.frame);
+        w.renderer.Render(*frame);
         const auto px = w.renderer.ReadPixels(pw, ph);
-        if (!WritePng(shot, px, pw, ph)) state.SkipWithError("could not write the screenshot");
+        const std::string file =
+            std::string(shot) + "-" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        if (!WritePng(file, px, pw, ph)) state.SkipWithError("could not write the screenshot");
     }
+    CountPipelineWork(state, w, *frame);
     // The C++ heap allocations made while a frame is drawn (ours; the driver's C code is not seen).
     const std::int64_t before = alloc_counter::Count();
     long frames = 0;
     for (auto _ : state) {
-        Present(w, scene.frame);
+        Present(w, *frame);
         ++frames;
     }
     state.counters["allocsPerFrame"] = frames ? static_cast<double>(alloc_counter::Count() - before) / frames : 0.0;
@@ -247,8 +353,68 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["meshDraws"] = s.meshDrawCalls;
     state.counters["draws"] = s.drawCalls;
 }
-BENCHMARK(BM_RenderFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first frame of a run in a new window: the driver compiles what the frame draws with, unless
+// the renderer's warm-up (done beforehand, between frames, in the game) has prepared it. Only the
+// frame is timed.
+void FirstRunFrame(benchmark::State& state, bool warmed) {
+    for (auto _ : state) {
+        Window w;
+        if (!w.Open()) {
+            state.SkipWithError(("no GL context: " + w.error).c_str());
+            return;
+        }
+        const RenderFrame& frame =
+            TheGame().Capture(std::string(ConstantVariables::EndlessScene_Name), kWidth, kHeight, 60);
+        int steps = 0;
+        if (warmed)
+            while (w.renderer.WarmUpStep()) ++steps;
+        glFinish();
+        state.counters["warmUpSteps"] = steps;
+        const auto t0 = std::chrono::steady_clock::now();
+        Present(w, frame);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+BENCHMARK_CAPTURE(FirstRunFrame, cold, false)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstRunFrame, warmed, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole warm-up in a new window, which the game spreads over the frames of its first screen.
+void BM_WarmUp(benchmark::State& state) {
+    for (auto _ : state) {
+        Window w;
+        if (!w.Open()) {
+            state.SkipWithError(("no GL context: " + w.error).c_str());
+            return;
+        }
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        int steps = 0;
+        while (w.renderer.WarmUpStep()) ++steps;
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        state.counters["steps"] = steps;
+    }
+}
+BENCHMARK(BM_WarmUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Name("WarmUp/all");
+
+void RegisterRenderBenchmarks() {
+    for (const char* name : {"synthetic", "endless", "main"})
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
+            benchmark::RegisterBenchmark(
+                ("RenderFrame/" + std::string(name) + "/" + std::to_string(w) + "x" + std::to_string(h)).c_str(),
+                [name = std::string(name), w = w, h = h](benchmark::State& st) { RenderBenchmark(st, name, w, h); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterRenderBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

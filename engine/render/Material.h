@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,4 +27,21 @@ public:
     bool useVertexColor = true;
     bool receiveFog = true;
     bool doubleSided = false;
+
+    // Unique for the life of the process, and a copy gets its own: renderers order their draws by
+    // it, so which of two surfaces at the same depth shows never depends on where the heap put them.
+    uint64_t Id() const { return id_.value; }
+
+private:
+    struct UniqueId {
+        uint64_t value = Next();
+        UniqueId() = default;
+        UniqueId(const UniqueId&) {}
+        UniqueId& operator=(const UniqueId&) { return *this; }
+        static uint64_t Next() {
+            static std::atomic<uint64_t> next{1};
+            return next++;
+        }
+    };
+    UniqueId id_;
 };

@@ -47,28 +47,35 @@ void Skidmark::AddSectionIfMoved(float now) {
 
 void Skidmark::RebuildMesh(float now) {
     if (!mesh_) return;
-    if (sections.size() < 2 && mesh_->vertices.empty()) return;  // still nothing to draw
-    mesh_->vertices.clear();
-    mesh_->indices.clear();
-    if (sections.size() >= 2) {
-        const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
-        for (const Section& s : sections) {
-            const float u = duration > 0.f ? Mathf::Clamp01((now - s.time) / duration) : 1.f;
-            const Color c = Color::Lerp(startColor, endColor, u);
-            Vertex a, b;
-            a.position = Vector3(toLocal * Vector4(s.point, 1.f));
-            b.position = Vector3(toLocal * Vector4(s.point + s.upDir * width, 1.f));
-            a.uv = {u, 0.f};
-            b.uv = {u, 1.f};
-            a.color = b.color = c;
-            mesh_->vertices.push_back(a);
-            mesh_->vertices.push_back(b);
-        }
-        const auto n = static_cast<uint32_t>(sections.size());
-        for (uint32_t i = 0; i + 1 < n; ++i) {
-            const uint32_t v = 2 * i;
-            mesh_->indices.insert(mesh_->indices.end(), {v, v + 2, v + 1, v + 1, v + 2, v + 3});
-        }
+    const std::size_t n = sections.size() >= 2 ? sections.size() : 0;  // fewer than two: nothing to draw
+    if (n == 0 && mesh_->vertices.empty()) return;
+    const Matrix4x4 toLocal = n ? transform()->worldToLocalMatrix() : Matrix4x4(1.f);
+    // The strip follows from the sections, the clock and where the object stands; when none of them
+    // moved (a paused game) the mesh and its copy on the graphics side stay as they are.
+    const Built inputs{n, now, toLocal, n ? sections.front().time : 0.f, n ? sections.back().time : 0.f};
+    if (built_ && *built_ == inputs) return;
+    built_ = inputs;
+
+    // The quads' indices depend on the count alone: only those of added sections are written.
+    const std::size_t quads = n ? n - 1 : 0;
+    if (mesh_->indices.size() > quads * 6) mesh_->indices.resize(quads * 6);
+    for (auto i = static_cast<uint32_t>(mesh_->indices.size() / 6); i < quads; ++i) {
+        const uint32_t v = 2 * i;
+        mesh_->indices.insert(mesh_->indices.end(), {v, v + 2, v + 1, v + 1, v + 2, v + 3});
+    }
+    // Every vertex ages and moves with the object each frame, so they are all written, in place.
+    mesh_->vertices.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Section& s = sections[i];
+        const float u = duration > 0.f ? Mathf::Clamp01((now - s.time) / duration) : 1.f;
+        const Color c = Color::Lerp(startColor, endColor, u);
+        Vertex& a = mesh_->vertices[2 * i];
+        Vertex& b = mesh_->vertices[2 * i + 1];
+        a.position = Vector3(toLocal * Vector4(s.point, 1.f));
+        b.position = Vector3(toLocal * Vector4(s.point + s.upDir * width, 1.f));
+        a.uv = {u, 0.f};
+        b.uv = {u, 1.f};
+        a.color = b.color = c;
     }
     mesh_->RecalculateBounds();
     mesh_->MarkChanged();

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
@@ -10,7 +12,7 @@ class MeshFilter;
 
 // A strip of skid marks left behind a wheel while `emit` is set. The strip lives in the
 // object's MeshFilter (made with a see-through dark material when the object has none) and
-// is rebuilt after every frame's updates.
+// is brought up to date after every frame's updates, unless nothing it is made from changed.
 class Skidmark : public Component {
 public:
     struct Section {
@@ -36,5 +38,15 @@ private:
     void AddSectionIfMoved(float now);
     void RebuildMesh(float now);
 
+    // What the mesh was last built from.
+    struct Built {
+        std::size_t count;
+        float now;
+        Matrix4x4 toLocal;
+        float newest, oldest;  // the times of the first and last section
+        bool operator==(const Built&) const = default;
+    };
+
     std::shared_ptr<Mesh> mesh_;
+    std::optional<Built> built_;
 };

@@ -160,6 +160,7 @@ bool GlRenderer::Init() {
 const std::string& GlRenderer::LastError() const { return impl_->error; }
 bool GlRenderer::IsGles() const { return impl_->gles; }
 void GlRenderer::Render(const RenderFrame& frame) { impl_->Render(frame); }
+bool GlRenderer::WarmUpStep() { return impl_->ready && impl_->meshes.WarmUpStep(); }
 void GlRenderer::SetCacheLifetime(double seconds) { impl_->cacheLifetime = std::max(0.0, seconds); }
 const GlRenderer::Stats& GlRenderer::LastStats() const { return impl_->stats; }
 

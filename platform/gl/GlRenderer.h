@@ -22,6 +22,10 @@ public:
     bool IsGles() const;
 
     void Render(const RenderFrame& frame) override;
+    // Prepares one more shader variant for one draw state no frame has used yet, so that a later
+    // frame (the first of a run, say) does not wait for the driver's compiler; a call costs at most
+    // one compile. False once there is nothing left to prepare. Between frames; draws nothing.
+    bool WarmUpStep();
     // Reads the back buffer, so call it after Render() and before the window's Swap().
     std::vector<uint8_t> ReadPixels(int& width, int& height) override;
 

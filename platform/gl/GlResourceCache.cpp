@@ -64,6 +64,11 @@ const GpuMesh* GlResourceCache::MeshFor(const Mesh& m) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.empty() ? nullptr : m.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
+        g.bounds.min = g.bounds.max = m.vertices.front().position;
+        for (const Vertex& v : m.vertices) {
+            g.bounds.min = glm::min(g.bounds.min, v.position);
+            g.bounds.max = glm::max(g.bounds.max, v.position);
+        }
         g.version = m.Version();
         g.indexCount = static_cast<GLsizei>(m.indices.size());
         g.vertexCount = static_cast<GLsizei>(m.vertices.size());

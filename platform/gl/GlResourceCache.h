@@ -15,6 +15,9 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     GLsizei vertexCount = 0;
     double lastUsed = 0;
+    // Of the vertices uploaded, so culling judges what is drawn even when the mesh's own bounds
+    // were not brought up to date.
+    Bounds bounds;
 };
 
 class GlResourceCache {

@@ -18,6 +18,8 @@ namespace glshaders {
     "    return mix(uFogColor, c, keep);\n"                                                        \
     "}\n"
 
+// The mesh program comes in variants (GlShaders.h): each leaves out the work its materials do not
+// need, with the same arithmetic for what it keeps, so every variant draws what the full one would.
 const char* const kMeshVertex = R"(
 layout(location = SLOT_POSITION) in vec3 aPosition;
 layout(location = SLOT_NORMAL) in vec3 aNormal;
@@ -29,73 +31,114 @@ layout(location = SLOT_MODEL2) in vec4 aModel2;
 layout(location = SLOT_MODEL3) in vec4 aModel3;
 uniform mat4 uView;
 uniform mat4 uProjection;
+#if TEXTURED
 uniform vec4 uUvTransform;  // scale xy, offset zw
-out vec3 vNormal;
 out vec2 vUv;
+#endif
+#if LIT
+out vec3 vNormal;
+#endif
+#if VERTEX_COLOR
 out vec4 vColor;
+#endif
+#if POINT_LIGHTS
 out vec3 vWorld;
+#endif
+#if FOG
 out vec3 vViewPos;  // the distance is taken per fragment: big ground planes
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+#if LIT
     // The cofactor matrix is the inverse transpose up to the determinant; its sign keeps mirrored
     // objects' normals pointing out.
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cof[0]);
     vNormal = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
+#endif
     vec4 viewPos = uView * world;
+#if FOG
     vViewPos = viewPos.xyz;
+#endif
+#if TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+#if VERTEX_COLOR
     vColor = aColor;
+#endif
+#if POINT_LIGHTS
     vWorld = world.xyz;
+#endif
     gl_Position = uProjection * viewPos;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vNormal;
+#if TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-in vec3 vViewPos;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform int uLit;
-uniform int uVertexColor;
-uniform int uDoubleSided;
+#endif
+#if LIT
+in vec3 vNormal;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;      // colour times intensity; black when there is none
+#endif
+#if VERTEX_COLOR
+in vec4 vColor;
+#endif
+#if POINT_LIGHTS
+in vec3 vWorld;
 uniform int uPointCount;
 uniform vec4 uPointPosition[4];  // xyz, w = range
 uniform vec3 uPointColor[4];
+#endif
+#if FOG
+in vec3 vViewPos;
 )" CL_FOG_GLSL R"(
+#endif
+uniform vec4 uColor;
+uniform vec3 uEmission;
 out vec4 oColor;
 void main() {
+#if TEXTURED
     vec4 base = uColor * texture(uTexture, vUv);
-    if (uVertexColor != 0) base *= vColor;
+#else
+    vec4 base = uColor;
+#endif
+#if VERTEX_COLOR
+    base *= vColor;
+#endif
     vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
-        vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-        vec3 light = ambient + uLightColor * max(dot(n, uLightDirection), 0.0);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uPointCount) break;
-            vec3 toLight = uPointPosition[i].xyz - vWorld;
-            float d = length(toLight);
-            float range = max(uPointPosition[i].w, 1e-3);
-            float fall = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
-            light += uPointColor[i] * (fall * fall) * max(dot(n, toLight / max(d, 1e-4)), 0.0);
-        }
-        rgb *= light;
+#if LIT
+    vec3 n = normalize(vNormal);
+#if DOUBLE_SIDED
+    if (!gl_FrontFacing) n = -n;
+#endif
+    vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+    vec3 light = ambient + uLightColor * max(dot(n, uLightDirection), 0.0);
+#if POINT_LIGHTS
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        float range = max(uPointPosition[i].w, 1e-3);
+        float fall = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        light += uPointColor[i] * (fall * fall) * max(dot(n, toLight / max(d, 1e-4)), 0.0);
     }
+#endif
+    rgb *= light;
+#endif
     rgb += uEmission;
+#if FOG
     oColor = vec4(ApplyFog(rgb, length(vViewPos)), base.a);
+#else
+    oColor = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -192,8 +235,8 @@ std::string Header(bool gles) {
     return h;
 }
 
-GLuint Compile(GLenum type, const char* body, bool gles, std::string& error) {
-    const std::string header = Header(gles);
+GLuint Compile(GLenum type, const char* body, bool gles, const std::string& defines, std::string& error) {
+    const std::string header = Header(gles) + defines;
     const char* sources[] = {header.c_str(), body};
     GLuint s = glCreateShader(type);
     glShaderSource(s, 2, sources, nullptr);
@@ -214,10 +257,10 @@ GLuint Compile(GLenum type, const char* body, bool gles, std::string& error) {
 
 }  // namespace
 
-unsigned Build(const char* vertex, const char* fragment, bool gles, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, gles, error);
+unsigned Build(const char* vertex, const char* fragment, bool gles, std::string& error, const std::string& defines) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, gles, defines, error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, gles, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, gles, defines, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -240,6 +283,14 @@ unsigned Build(const char* vertex, const char* fragment, bool gles, std::string&
         return 0;
     }
     return p;
+}
+
+std::string MeshVariantDefines(unsigned variant) {
+    const auto flag = [variant](const char* name, unsigned bit) {
+        return std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
+    };
+    return flag("TEXTURED", kMeshTextured) + flag("LIT", kMeshLit) + flag("VERTEX_COLOR", kMeshVertexColor) +
+           flag("POINT_LIGHTS", kMeshPointLights) + flag("FOG", kMeshFog) + flag("DOUBLE_SIDED", kMeshDoubleSided);
 }
 
 void Uniforms::Find(unsigned program) {

@@ -20,6 +20,24 @@ enum VertexSlot : unsigned {
 };
 inline constexpr unsigned kModelColumns = 4;
 
+// What a variant of the mesh program does, a bit each; a variant without kMeshLit has neither point
+// lights nor a double-sided flip (they only change the lighting).
+enum MeshVariant : unsigned {
+    kMeshTextured = 1,     // samples the material's texture (otherwise white)
+    kMeshLit = 2,          // ambient and the directional light
+    kMeshVertexColor = 4,  // multiplies by the vertex colour
+    kMeshPointLights = 8,  // the point lights of the layer
+    kMeshFog = 16,         // fades to the fog colour with distance
+    kMeshDoubleSided = 32  // back faces lit from their own side
+};
+inline constexpr unsigned kMeshVariantCount = 64;
+// Whether a variant number is one that is ever drawn with.
+inline constexpr bool IsMeshVariant(unsigned v) {
+    return (v & kMeshLit) || !(v & (kMeshPointLights | kMeshDoubleSided));
+}
+// The #define lines that select a variant in kMeshVertex and kMeshFragment.
+std::string MeshVariantDefines(unsigned variant);
+
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kSpriteVertex;
@@ -27,8 +45,9 @@ extern const char* const kSpriteFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
-// A linked program, or 0 with the compiler's log in error.
-unsigned Build(const char* vertex, const char* fragment, bool gles, std::string& error);
+// A linked program, or 0 with the compiler's log in error. `defines` go after the version line.
+unsigned Build(const char* vertex, const char* fragment, bool gles, std::string& error,
+               const std::string& defines = {});
 
 // Where a program's uniforms are; -1 for those it does not declare.
 struct Uniforms {

@@ -242,8 +242,17 @@ void OpenAlDevice::Update(float unscaledDeltaTime) {
     // Finished one-shots let go of their clips, so that clips nobody holds can drop their buffers.
     for (auto& shot : oneShots_)
         if (shot.clip && SourceState(shot.source) == AL_STOPPED) Release(shot);
+    if (std::isfinite(unscaledDeltaTime) && unscaledDeltaTime > 0.f) clock_ += unscaledDeltaTime;
+    // A buffer is in use while a sound holds its clip (the source has it attached until then).
+    const auto used = [this](const AudioClipPtr& clip) {
+        if (!clip) return;
+        if (auto it = buffers_.find(clip->Id()); it != buffers_.end()) it->second.lastUsed = clock_;
+    };
+    for (const auto& shot : oneShots_) used(shot.clip);
+    for (const auto& v : voices_.All())
+        for (const auto& sound : v.sounds) used(sound.clip);
     for (auto it = buffers_.begin(); it != buffers_.end();) {
-        if (it->second.clip.expired()) {
+        if (it->second.clip.expired() || clock_ - it->second.lastUsed > kBufferIdleSeconds) {
             if (it->second.buffer) alDeleteBuffers(1, &it->second.buffer);
             it = buffers_.erase(it);
         } else {

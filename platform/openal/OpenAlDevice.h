@@ -77,6 +77,10 @@ public:
     int ActiveOneShots() const;
     // AL buffers alive (one per clip in use or recently used).
     int CachedBuffers() const { return static_cast<int>(buffers_.size()); }
+    // A buffer no source has used for this long (of Update's time) is let go even while its clip
+    // lives on: the game keeps every music loop it has made, and OpenAL's copy of each it has played
+    // would otherwise stay for good. Played again, the clip is copied in again.
+    static constexpr double kBufferIdleSeconds = 10.0;
     // How many frames the output lags the voices (the limiter's look-ahead).
     int OutputLatencyFrames() const { return limiter_ ? limiter_->LatencyFrames() : 0; }
     // Loopback: the lowest limiter gain since the last call (1 = the limiter did nothing).
@@ -123,6 +127,7 @@ private:
     struct CachedBuffer {
         unsigned buffer = 0;  // 0 when the clip cannot be played
         std::weak_ptr<const AudioClip> clip;
+        double lastUsed = 0;  // of clock_
     };
     enum class Op {
         Open,
@@ -190,6 +195,7 @@ private:
     std::array<OneShot, kOneShotSources> oneShots_{};
     uint64_t oneShotCounter_ = 0;
     std::unordered_map<uint64_t, CachedBuffer> buffers_;
+    double clock_ = 0;  // the sum of Update's times
     std::unique_ptr<MasterLimiter> limiter_;
     std::vector<float> mixScratch_;
     std::vector<int16_t> streamScratch_;

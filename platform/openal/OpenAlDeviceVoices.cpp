@@ -49,7 +49,7 @@ void OpenAlDevice::DestroyVoice(VoiceId voice) {
 unsigned OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
     auto it = buffers_.find(clip->Id());
     if (it != buffers_.end()) return it->second.buffer;
-    CachedBuffer cached{0, clip};
+    CachedBuffer cached{0, clip, clock_};
     if (Playable(*clip)) {
         const auto& pcm = clip->Samples();
         const std::size_t frames = clip->FrameCount();

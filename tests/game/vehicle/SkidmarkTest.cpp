@@ -102,3 +102,56 @@ TEST(Skidmark, MeshIsAStripInLocalSpaceWithAgeInColourAndU) {
     w.StepSeconds(1.f);
     EXPECT_TRUE(mesh->indices.empty());
 }
+
+// The strip kept up to date frame by frame is the one built from scratch from the sections: while
+// it grows, while old sections drop off the end, and when it empties.
+TEST(Skidmark, StripMatchesTheSectionsAsItGrowsAndShrinks) {
+    SkidWorld w;
+    const auto expectStrip = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Mesh& mesh = *w.skid->mesh();
+        const std::size_t n = w.skid->sections.size() >= 2 ? w.skid->sections.size() : 0;
+        ASSERT_EQ(mesh.vertices.size(), 2 * n);
+        ASSERT_EQ(mesh.indices.size(), n ? 6 * (n - 1) : 0);
+        for (uint32_t q = 0; q + 1 < n; ++q) {
+            const uint32_t v = 2 * q;
+            const uint32_t want[6] = {v, v + 2, v + 1, v + 1, v + 2, v + 3};
+            for (int k = 0; k < 6; ++k) ASSERT_EQ(mesh.indices[6 * q + k], want[k]) << "quad " << q;
+        }
+        const Transform* t = w.go->transform();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& s = w.skid->sections[i];
+            EXPECT_LT(Vec3::Distance(t->TransformPoint(mesh.vertices[2 * i].position), s.point), 1e-4f);
+            EXPECT_NEAR(mesh.vertices[2 * i].uv.x, (Time::time - s.time) / w.skid->duration, 1e-4f);
+        }
+    };
+    w.skid->emit = true;
+    w.Drive(20, 1.f);
+    expectStrip("grown");
+    w.skid->emit = false;
+    w.Drive(12, 0.5f);
+    expectStrip("growing no more, still moving");
+    w.StepSeconds(0.6f);
+    EXPECT_LT(w.skid->sections.size(), 20u);
+    expectStrip("oldest dropped");
+    w.skid->emit = true;
+    w.Drive(5, 1.f);
+    expectStrip("grown again at the front");
+    w.skid->emit = false;
+    w.StepSeconds(1.2f);
+    expectStrip("all gone");
+}
+
+TEST(Skidmark, PausedGameLeavesTheStripAsBuilt) {
+    SkidWorld w;
+    w.skid->emit = true;
+    w.Drive(5, 1.f);
+    Mesh* mesh = w.skid->mesh();
+    const uint64_t version = mesh->Version();
+    Time::timeScale = 0.f;
+    w.Step(3);
+    Time::timeScale = 1.f;
+    EXPECT_EQ(mesh->Version(), version) << "nothing moved, nothing rebuilt or sent again";
+    w.Step();
+    EXPECT_GT(mesh->Version(), version) << "the clock runs again: the marks age";
+}

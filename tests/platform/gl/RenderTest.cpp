@@ -362,6 +362,56 @@ TEST_P(RenderTest, GpuCopiesFollowMeshChangesAndAreDroppedWhenUnused) {
     EXPECT_TRUE(Near(Draw().At(kMid, kMid), {0, 255, 0}, 2));
 }
 
+// Items wholly outside the camera's view are not sent; one reaching into it from outside is, and so is
+// one whose vertices were moved into view without its bounds being brought up to date.
+TEST_P(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
+    SimpleScene();
+    auto box = Box(Vector3(1.f));
+    auto wall = Box(Vector3(1.f));
+    auto stale = Square(2.f, false, Color(0.f, 1.f, 0.f));
+    for (auto& v : stale->vertices) v.position += Vector3(0.f, 40.f, 0.f);
+    stale->RecalculateBounds();                                              // the bounds say far above the view...
+    for (auto& v : stale->vertices) v.position -= Vector3(0.f, 41.5f, 0.f);  // ...the vertices: inside it
+    stale->MarkChanged();
+    Material grey("grey", Color(0.6f, 0.6f, 0.6f));
+    Material green("green");
+    green.shading = Shading::Unlit;
+    Add(*box, grey, At(Vector3(0.f)));                                       // in view
+    Add(*box, grey, At(Vector3(0.f, 0.f, -12.f)));                           // behind the camera
+    Add(*box, grey, At(Vector3(40.f, 0.f, 0.f)));                            // far to the side
+    Add(*box, grey, At(Vector3(0.f, 0.f, 500.f)));                           // beyond the far plane
+    Add(*wall, grey, At(Vector3(-9.f, 0.f, 0.f), Vector3(16.f, 1.f, 1.f)));  // centre outside, reaches in
+    Add(*stale, green, At(Vector3(0.f)));
+    const Picture p = Draw();
+    EXPECT_EQ(renderer->LastStats().meshItems, 3);
+    EXPECT_GT(p.At(kMid, kMid).Sum(), 60) << "the box in view";
+    EXPECT_GT(p.At(4, kMid).Sum(), 60) << "the wall reaching in from the left";
+    EXPECT_TRUE(Near(p.At(kMid, kMid + 28), {0, 255, 0}, 2)) << "the square below, drawn by its vertices";
+}
+
+// The warm-up ends, draws nothing, and leaves every later frame as it would have been.
+TEST_P(RenderTest, WarmingUpChangesNoPicture) {
+    SimpleScene(Color(0.2f, 0.3f, 0.4f));
+    auto box = Box(Vector3(2.f), Color(1.f, 0.8f, 0.6f));
+    Material lit("lit", Color(0.9f, 0.5f, 0.3f));
+    Material glass("glass", Color(0.2f, 0.4f, 1.f, 0.5f));
+    glass.blend = BlendMode::Transparent;
+    Add(*box, lit, At(Vector3(-1.f, 0.f, 0.f)));
+    Add(*box, glass, At(Vector3(1.f, 0.f, -1.f)));
+    const Picture before = Draw();
+
+    GlRenderer fresh;
+    ASSERT_TRUE(fresh.Init());
+    int steps = 0;
+    while (fresh.WarmUpStep()) ASSERT_LT(++steps, 1000) << "the warm-up never ends";
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(fresh.WarmUpStep());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    fresh.Render(frame);
+    int w = 0, h = 0;
+    EXPECT_EQ(fresh.ReadPixels(w, h), before.rgba);
+}
+
 TEST_P(RenderTest, ParticlesAreSoftRoundBillboards) {
     SimpleScene();
     frame.cameras[0] = LookAt(Vector3(3, 2, -5), Vector3(0.f));  // any angle: they still face us

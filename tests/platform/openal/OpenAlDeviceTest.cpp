@@ -310,6 +310,31 @@ TEST_F(LoopbackTest, BuffersAreCachedPerClipAndDroppedWhenTheClipIsGone) {
     EXPECT_EQ(device->CachedBuffers(), 1);
 }
 
+// The game keeps every music loop it has made; OpenAL's copy of one goes once nothing has played it
+// for a while, and comes back when it is played again.
+TEST_F(LoopbackTest, BuffersNoSoundUsesAreLetGoWhileTheirClipLivesOn) {
+    const auto music = Tone("music", 0.5f, 440);
+    constexpr auto kIdle = static_cast<float>(OpenAlDevice::kBufferIdleSeconds);
+    device->Play(voice, music, Looping(), 0.f);
+    device->Update(kIdle * 2.f);
+    EXPECT_EQ(device->CachedBuffers(), 1) << "playing: in use however long";
+    device->Pause(voice);
+    device->Update(kIdle * 2.f);
+    EXPECT_EQ(device->CachedBuffers(), 1) << "paused: still in use";
+    device->Stop(voice);
+    device->Update(kIdle * 2.f);
+    EXPECT_EQ(device->CachedBuffers(), 1) << "stopped: the voice still holds it";
+    const auto next = Tone("next theme", 0.5f, 660);
+    device->Play(voice, next, Looping(), 0.f);  // as when the theme changes
+    device->Update(kIdle * 0.5f);
+    EXPECT_EQ(device->CachedBuffers(), 2) << "kept a while after the voice let go of it";
+    device->Update(kIdle);
+    EXPECT_EQ(device->CachedBuffers(), 1) << "only the playing clip's";
+    device->Play(voice, music, Looping(), 0.f);
+    EXPECT_EQ(device->CachedBuffers(), 2);
+    EXPECT_GT(Rms(Render(0.2f)), kSilence) << "played again, it sounds";
+}
+
 TEST_F(LoopbackTest, DestroyedAndUnknownVoicesAreIgnored) {
     const auto clip = Tone("loop", 1.f, 440);
     device->DestroyVoice(voice);
