@@ -17,7 +17,7 @@ void BuildEntryScene() {
     camObj->tag = "MainCamera";
     camObj->AddComponent<Camera>()->backgroundColor = Color::Bytes(34, 44, 86);
     Canvas* canvas = UiKit::MakeCanvas("Loading");
-    UiKit::Label("Title", canvas->transform(), "CORNERLINE", 150, {0.5f, 0.5f}, {0, 760}, {1060, 220},
+    UiKit::Label("Title", canvas->transform(), "CORNERLINE", 130, {0.5f, 0.5f}, {0, 760}, {1060, 220},
                  TextAnchor::MiddleCenter, Color::Bytes(255, 214, 70));
 
     GameObject::Create("LoadingHelper")->AddComponent<LoadingHelper>();
