@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/ui/Button.h"
 
@@ -138,11 +140,13 @@ Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vec
     return bar;
 }
 
-namespace {
-// White with alpha from 4x4 samples of `inside(x, y)` over -1..1 (y up).
-template <class Inside>
-std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
-    auto tex = std::make_shared<Texture2D>(size, size, name);
+// Drawn once per name and size for the whole run: a scene visit reuses them, since a fresh copy
+// costs more than the rest of a scene's build.
+std::shared_ptr<Texture2D> DrawnIcon(const char* name, int size, const std::function<bool(float, float)>& inside) {
+    static std::map<std::pair<std::string, int>, std::shared_ptr<Texture2D>> drawn;
+    std::shared_ptr<Texture2D>& tex = drawn[{name, size}];
+    if (tex) return tex;
+    tex = std::make_shared<Texture2D>(size, size, name);
     tex->wrapMode = WrapMode::Clamp;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -157,6 +161,11 @@ std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
         }
     tex->Apply();
     return tex;
+}
+
+namespace {
+std::shared_ptr<Texture2D> Icon(int size, const char* name, const std::function<bool(float, float)>& inside) {
+    return DrawnIcon(name, size, inside);
 }
 float Capsule(float u, float v, Vector2 a, Vector2 b, float r) {
     const Vector2 p(u, v), ab = b - a;
