@@ -84,9 +84,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out) {
     }
     if (autoplay->count() > 0) {
         out.autoplay = true;
-        // A bare --autoplay: a little noise in a window (an attract mode that sometimes fails),
-        // none headless (a soak that measures the game, not the bot).
-        out.autoplayNoiseMs = out.headless ? 0.f : kWindowAutoplayNoiseMs;
+        // A bare --autoplay: a person's timing in a window (an attract mode that sometimes fails),
+        // none headless.
+        out.autoplayNoiseMs = out.headless ? 0.f : kAutoplayNoiseMs;
         char* end = nullptr;
         if (!noise.empty()) out.autoplayNoiseMs = std::strtof(noise.c_str(), &end);
         if (!noise.empty() &&

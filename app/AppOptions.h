@@ -27,9 +27,11 @@ struct AppOptions {
     std::optional<CalendarDate> date;  // --date: the day the game believes it is
 };
 
-// The bot's timing error in a window when --autoplay names none: enough that an attract mode
-// sometimes misses a corner and shows a crash and a game over. Headless it is 0.
-inline constexpr float kWindowAutoplayNoiseMs = 60.f;
+// The bot's timing error in a window when --autoplay names none: a person's, enough that the
+// attract mode sometimes misses a corner and shows a crash and a game over. Headless a bare
+// --autoplay is the noiseless bot (a soak that measures the game, not the bot); --autoplay=60 plays
+// as a person there too.
+inline constexpr float kAutoplayNoiseMs = 60.f;
 
 // Parses the command line. Returns an exit code when the program should stop (0 after --help,
 // 2 after a wrong argument, with the message printed), or nothing to go on.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "content/autodrive/CornerDriver.h"
 #include "engine/core/Engine.h"
@@ -24,16 +25,30 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Buttons a person presses to go on with the game, told by their names and labels.
+// Buttons a person presses to go on with the game, told by their names and labels: a go-on word
+// standing as a word of its own ("ok", not the end of "book"), and none of the words of a button
+// that leaves for a menu, a shop, a link or a purchase.
 bool GoesOn(GameObject& go) {
     std::string label = go.name;
     for (Text* t : go.GetComponentsInChildren<Text>()) label += " " + t->text;
     label = Lower(label);
-    static const char* const kGoOn[] = {"play", "continue", "resume", "next", "tap to"};
-    static const char* const kNot[] = {"pause",   "player", "video", "watch", "menu",   "home", "quit",  "exit",
-                                       "setting", "shop",   "store", "buy",   "remove", "rate", "share", "leader"};
+    static const char* const kGoOn[] = {"play",  "play again", "continue", "resume",    "next",     "tap to",
+                                        "claim", "close",      "ok",       "no thanks", "try again"};
+    static const char* const kNot[] = {"pause", "player",  "video",  "watch", "menu",  "home",    "quit",
+                                       "exit",  "setting", "shop",   "store", "buy",   "remove",  "rate",
+                                       "share", "leader",  "how to", "help",  "level", "vehicle", "language"};
+    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    const auto word = [&](const char* w) {
+        const std::string_view sw(w);
+        for (std::size_t at = label.find(sw); at != std::string::npos; at = label.find(sw, at + 1)) {
+            const bool before = at == 0 || !isLetter(label[at - 1]);
+            const bool after = at + sw.size() >= label.size() || !isLetter(label[at + sw.size()]);
+            if (before && after) return true;
+        }
+        return false;
+    };
     const auto has = [&](const char* w) { return label.find(w) != std::string::npos; };
-    return std::any_of(std::begin(kGoOn), std::end(kGoOn), has) && std::none_of(std::begin(kNot), std::end(kNot), has);
+    return std::any_of(std::begin(kGoOn), std::end(kGoOn), word) && std::none_of(std::begin(kNot), std::end(kNot), has);
 }
 
 Vector2 Centre(const RectF& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }

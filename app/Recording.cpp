@@ -445,7 +445,10 @@ bool ParseRecording(std::istream& in, Recording& out, std::string& error) {
         if (!r.error.empty()) return fail(r.error);
         if (version != kRecordingVersion)
             return fail("format version " + std::to_string(version) + " is not supported (this build reads version " +
-                        std::to_string(kRecordingVersion) + ")");
+                        std::to_string(kRecordingVersion) + ")" +
+                        (version < kRecordingVersion
+                             ? "; it was recorded by an older build, which played differently: record it again"
+                             : ""));
         out.version = static_cast<int>(version);
         break;
     }

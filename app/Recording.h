@@ -15,7 +15,9 @@
 // 3: the calendar date the run was played on (the day counter and the vehicle goals read it).
 // 4: the arrow keys, A/D and tilt steer the car on straights, and the track's pieces act (power
 // cubes score, containers fall, lanes sink): the same inputs make another run.
-inline constexpr int kRecordingVersion = 4;
+// 5: a run starts in the entry scene, which sends a new player through the help scenes; the
+// scene line names the scene the run started in.
+inline constexpr int kRecordingVersion = 5;
 
 struct RecordedEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Touch, Tilt, Focus, Pause, Axis, Probe };

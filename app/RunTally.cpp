@@ -3,12 +3,31 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/CarController.h"
 
+void RunTally::OnSceneLoaded(const Scene& scene, LoadSceneMode mode) {
+    if (std::find(scenesVisited.begin(), scenesVisited.end(), scene.name) == scenesVisited.end())
+        scenesVisited.push_back(scene.name);
+    ++sceneLoads[scene.name];
+    if (mode != LoadSceneMode::Single) return;
+    if (scene.name == ConstantVariables::EndlessScene_Name && lastSingle_ != scene.name) ++endlessRuns;
+    lastSingle_ = scene.name;
+}
+
 // Each scene load makes a new car and run manager whose counters start again at zero.
 void RunTally::AfterLateUpdate() {
+    const GameManager* gm = GameManager::instance.get();
+    // The help's lessons are not runs: their corners, drifts and wrecks stay out of the figures.
+    if (gm && gm->sceneType == SceneType::Tutorial) {
+        car_ = nullptr;
+        manager_ = nullptr;
+        lastCrashState_ = VessaBridge::isCrashed;
+        gap_ = 0.f;
+        return;
+    }
     const bool wasCrashed = crashed;
     const CarController* car = CarController::instance.get();
     if (car != car_) {
@@ -27,7 +46,6 @@ void RunTally::AfterLateUpdate() {
     if (VessaBridge::isCrashed != 0 && lastCrashState_ == 0) ++crashes;
     lastCrashState_ = VessaBridge::isCrashed;
 
-    const GameManager* gm = GameManager::instance.get();
     if (gm != manager_) {
         manager_ = gm;
         lastCorners_ = 0;

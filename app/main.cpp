@@ -222,7 +222,8 @@ bool StartGame(const AppOptions& opt, Session& s) {
         header.gameVersion = kGameVersion;
         header.width = Screen::width;
         header.height = Screen::height;
-        header.scene = scene;
+        // The scene the run really starts in, so a later build that opens elsewhere replays it the same.
+        header.scene = scene.empty() ? FirstScene() : scene;
         header.date = Calendar::FormatDate(Calendar::Today());
         // Also when the store could only be read: the run starts from what was loaded.
         header.store = ReadStore();
@@ -236,6 +237,8 @@ bool StartGame(const AppOptions& opt, Session& s) {
         }
     }
     World::RegisterSystem(&s.tally);
+    SceneManager::sceneLoaded.Add([&s](Scene loaded, LoadSceneMode mode) { s.tally.OnSceneLoaded(loaded, mode); },
+                                  &s.tally);
     RegisterScenes();
     SceneManager::LoadScene(scene.empty() ? FirstScene() : scene);
     return true;
@@ -247,6 +250,7 @@ bool StopGame(Session& s) {
     SoundBank::StopPreload();  // before the program's statics go: the preload reads some
     PlayerPrefs::Close();
     World::UnregisterSystem(&s.tally);
+    SceneManager::sceneLoaded.Remove(&s.tally);
     bool ok = true;
     if (s.recorder) {
         std::string error;
@@ -307,6 +311,9 @@ int RunHeadless(const AppOptions& opt) {
     summary["lives_lost"] = session.tally.livesLost;
     summary["crashed"] = session.tally.crashed;
     summary["corners_survived"] = session.tally.CornersSurvived();
+    summary["scenes_visited"] = session.tally.scenesVisited;
+    summary["scene_loads"] = session.tally.sceneLoads;
+    summary["endless_runs"] = session.tally.endlessRuns;
     const HouseAdService::Counts& ads = session.services->ads.counts();
     summary["ads"] = {
         {"banners", ads.bannersMade},

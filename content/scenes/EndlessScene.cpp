@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "content/audio/SoundManagerBuilder.h"
 #include "content/models/Models.h"
 #include "content/models/RoadMeshes.h"
 #include "content/prefabs/ModelObject.h"
@@ -21,14 +20,12 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/audio/EngineSound.h"
-#include "game/audio/SoundManager.h"
 #include "game/camera/AutoCam.h"
 #include "game/camera/CameraValues.h"
 #include "game/camera/ChaseCamera.h"
 #include "game/camera/SmoothLookAt.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameManager_Endless.h"
-#include "game/core/GameStatistics.h"
 #include "game/missions/MissionValueHolder.h"
 #include "game/progression/PlayerPresfManager.h"
 #include "game/services/LocalGameCenterManager.h"
@@ -37,11 +34,12 @@
 #include "game/track/BuildingBlocksManager.h"
 #include "game/track/ENV_Upgrade_Manager.h"
 #include "game/track/TrackGenerator.h"
+#include "game/ui/Load_GamePlayEssentials.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/LeftRightSteer.h"
 #include "game/vehicle/Skidmark.h"
 
-namespace {
+namespace EndlessParts {
 void BuildWorld() {
     RenderSettings::ambientSkyColor = Color::Bytes(175, 208, 255);
     RenderSettings::ambientEquatorColor = Color::Bytes(150, 158, 170);
@@ -59,10 +57,6 @@ void BuildWorld() {
     light->color = Color::Bytes(255, 244, 226);
     sun->transform()->SetRotation(Quat::Euler(52.f, -35.f, 0.f));
 }
-
-void BuildStatistics() { GameObject::Create("GameStatistics")->AddComponent<GameStatistics>(); }
-
-SoundManager* BuildSound() { return BuildSoundManager(); }
 
 // Scene objects are configured while inactive and then switched on, so their components wake
 // with the scene's values in place (as a scene file would give them).
@@ -104,8 +98,8 @@ void BuildTrack() {
     go->SetActive(true);
 }
 
-CarController* BuildCar() {
-    BuildHoldHelp();  // before the car, so a release unfreezes it before the car reads that release
+CarController* BuildCar(bool withHoldHelp) {
+    if (withHoldHelp) BuildHoldHelp();  // before the car, so a release unfreezes it before the car reads that release
     GameObject* go = GameObject::Create("Car");
     go->SetActive(false);
     go->tag = "Player";
@@ -200,16 +194,18 @@ void BuildWater(Transform* car) {
     water->AddComponent<WaterUnderCar>()->car = car;
     AttachWaterVolume(water->transform());
 }
-}  // namespace
+
+void BuildEssentialsLoader() { GameObject::Create("Load_GamePlayEssentials")->AddComponent<Load_GamePlayEssentials>(); }
+}  // namespace EndlessParts
 
 void BuildEndlessScene() {
-    BuildAdManager();  // a run started straight in this scene has its ads too
-    BuildStatistics();
+    using namespace EndlessParts;
+    // The sound manager, the statistics and the ad manager come with the essentials beside it.
+    BuildEssentialsLoader();
     BuildWorld();
-    BuildSound();
     ChaseCamera* chase = BuildCameraRig();
     BuildRunManager(chase);
     BuildTrack();
-    CarController* car = BuildCar();
+    CarController* car = BuildCar(true);
     BuildWater(car->transform());
 }

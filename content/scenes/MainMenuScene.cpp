@@ -1,18 +1,19 @@
 #include "content/scenes/MainMenuScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/audio/SoundManagerBuilder.h"
+#include "content/scenes/MenuBackdrop.h"
+#include "content/scenes/ScreenEffects.h"
 #include "content/scenes/ServiceObjects.h"
 #include "content/ui/Notifications.h"
 #include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
-#include "game/audio/SoundManager.h"
-#include "game/core/ConstantVariables.h"
+#include "engine/ui/RawImage.h"
 #include "game/core/GameStatistics.h"
 #include "game/services/MoreApps_Invoke.h"
 #include "game/services/PurchaseManager.h"
@@ -20,59 +21,224 @@
 #include "game/services/RemoveAds.h"
 #include "game/services/RestoreInApp.h"
 #include "game/services/ShowLeaderBoard.h"
-#include "game/services/VessaBridge.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/DefaultButton.h"
-#include "game/ui/GameOverUi.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MainScreen.h"
 
+namespace MainScreenLayout {
+const Color kBackdrop = Color::Bytes(34, 44, 86);
+const Color kShade = Color::Bytes(10, 14, 34, 200);
+}  // namespace MainScreenLayout
+
 namespace {
-// What pressing play does on the main screen: a fresh run that starts from here.
-void StartEndlessRun() {
-    MainScreen::IsStartFromMainScreen = true;
-    SceneManager::LoadScene(ConstantVariables::EndlessScene_Name);
+using namespace MainScreenLayout;
+
+std::function<void()> Call(MainScreen* screen, void (MainScreen::*handler)()) {
+    Ref<MainScreen> s = screen;
+    return [s, handler] {
+        if (s) (s.get()->*handler)();
+    };
 }
 
-// Back from an endless game over (the overlay carries its panel here): an ad between runs.
-class AdBetweenRuns : public Component {
-public:
-    void Start() override {
-        const GameOverUi* over = GameOverUi::instance.get();
-        if (over && over->alert && over->alert->activeSelf()) VessaBridge::LaunchAdInterstitial();
+std::function<void()> Start(MainScreen* screen, int type) {
+    Ref<MainScreen> s = screen;
+    return [s, type] {
+        if (s) s->StartGame(type);
+    };
+}
+
+// A play triangle in white with soft edges, pointing right.
+std::shared_ptr<Texture2D> PlayIcon(int size = 64) {
+    // Drawn once, shared by every visit to the screen.
+    static std::shared_ptr<Texture2D> drawn;
+    if (drawn) return drawn;
+    auto tex = std::make_shared<Texture2D>(size, size, "PlayIcon");
+    tex->wrapMode = WrapMode::Clamp;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float u = (x + (sx + 0.5f) / 4.f) / size, v = (y + (sy + 0.5f) / 4.f) / size;
+                    const bool inside = u >= 0.18f && v >= 0.1f + (u - 0.18f) * 0.5f && v <= 0.9f - (u - 0.18f) * 0.5f;
+                    hits += inside ? 1 : 0;
+                }
+            tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
+        }
+    tex->Apply();
+    drawn = tex;
+    return tex;
+}
+
+// A long label on a small button shrinks to fit rather than break a word.
+Button* Fitted(Button* b, int fontSize) {
+    if (Text* t = b->GetComponentInChildren<Text>(true)) {
+        t->resizeTextForBestFit = true;
+        t->resizeTextMinSize = 24;
+        t->resizeTextMaxSize = fontSize;
     }
-};
+    return b;
+}
 
 // A small labelled button on the main screen; `component` gives it its behaviour.
 template <class C>
 C* ServiceButton(const std::string& name, Transform* root, const std::string& label, Vector2 position, Vector2 size,
-                 Color plate, int fontSize = 46) {
-    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.f}, position, size, plate, {}, fontSize);
-    return b->gameObject()->AddComponent<C>();
+                 Color plate, int fontSize = 40) {
+    Button* b = UiKit::PushButton(name, root, label, {0.5f, 0.5f}, position, size, plate, {}, fontSize);
+    return Fitted(b, fontSize)->gameObject()->AddComponent<C>();
+}
+
+// ---- the areas of the screen, each built by its own function so later work adds to its own ----
+
+// The best endless score, under the title; hidden after a game over (the panel shows it).
+void BuildBestScore(Transform* root, MainScreen* screen) {
+    Image* plate = UiKit::Panel("BestPlate", root, kShade, {0.5f, 0.5f}, {0, 5}, {520, 110});
+    plate->raycastTarget = false;
+    screen->endless_MainScreen_Best_Score = UiKit::Label("BestScore", plate->transform(), "Best : 0", 70, {0.5f, 0.5f},
+                                                         {0, 0}, {500, 110}, TextAnchor::MiddleCenter, UiKit::kGold);
+}
+
+// Coins and the environment shop come with the coins work: the balance sits left of the best
+// score, the shop button in the third row.
+void BuildCoinsArea(Transform* root) { UiKit::Node("CoinsArea", root, {0.5f, 0.5f}, {-400, 5}, {220, 110}); }
+void BuildShopArea(Transform* buttons) { UiKit::Node("ShopArea", buttons, {0.5f, 0.5f}, {355, -390}, {330, 120}); }
+
+// The mission levels and the stars won in them.
+void BuildLevelArea(Transform* buttons, MainScreen* screen) {
+    Button* levels = UiKit::PushButton("LevelsButton", buttons, "", {0.5f, 0.5f}, {-260, 0}, {500, 150}, UiKit::kCalm,
+                                       Start(screen, MainScreen::kChallenges));
+    Transform* t = levels->transform();
+    UiKit::Label("LevelsCaption", t, "LEVELS", 58, {0.5f, 0.5f}, {0, 28}, {460, 80});
+    Image* star = UiKit::Panel("LevelsStar", t, UiKit::kGold, {0.5f, 0.5f}, {-95, -36}, {56, 56});
+    star->sprite = UiKit::StarIcon();
+    star->raycastTarget = false;
+    screen->mission_Total_Stars = UiKit::Label("MissionTotalStars", t, "0/30", 46, {0.5f, 0.5f}, {45, -36}, {200, 64},
+                                               TextAnchor::MiddleLeft, UiKit::kGold);
+}
+
+// The vehicles: the button to their selection in the first row, and the chosen one on its plate
+// in the middle of the screen (a tap there opens the selection too; its badge counts the vehicles
+// won and not yet driven).
+void BuildVehicleArea(Transform* buttons, MainScreen* screen) {
+    UiKit::PushButton("VehiclesButton", buttons, "VEHICLES", {0.5f, 0.5f}, {260, 0}, {500, 150}, UiKit::kCalm,
+                      Call(screen, &MainScreen::LaunchPlayerSelection), 58);
+}
+void BuildChosenVehicle(Transform* root) { BuildChosenVehicleView(root, {0.5f, 0.5f}, {0, 215}); }
+
+void BuildPlayButton(Transform* buttons, MainScreen* screen) {
+    Button* play = UiKit::PushButton("PlayButton", buttons, "", {0.5f, 0.5f}, {0, -200}, {760, 220}, UiKit::kGo,
+                                     Start(screen, MainScreen::kEndless), 100);
+    play->gameObject()->AddComponent<DefaultButton>();
+    // Left of the play mark, so "Play Again" never runs under it.
+    Text* label =
+        UiKit::Label("PlayText", play->transform(), MainScreen::kPlayText, 104, {0.5f, 0.5f}, {-55, 0}, {580, 200});
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 56;
+    label->resizeTextMaxSize = 104;
+    screen->playText = label;
+    Image* icon = UiKit::Panel("PlayIcon", play->transform(), UiKit::kInk, {1.f, 0.5f}, {-40, 0}, {90, 90});
+    icon->sprite = PlayIcon();
+    icon->raycastTarget = false;
+}
+
+void BuildHelpButton(Transform* buttons, MainScreen* screen) {
+    Fitted(UiKit::PushButton("HowToButton", buttons, "HOW TO PLAY", {0.5f, 0.5f}, {-355, -390}, {330, 120},
+                             UiKit::kMuted, Call(screen, &MainScreen::Help), 40),
+           40);
+}
+
+void BuildLeaderboardButton(Transform* buttons) {
+    ServiceButton<ShowLeaderBoard>("LeaderboardButton", buttons, "LEADERBOARD", {0, -390}, {330, 120}, UiKit::kMuted);
 }
 
 // Buy ad removal, restore purchases.
-void BuildStoreButtons(Transform* root) {
+void BuildStoreButtons(Transform* buttons) {
     auto* removeAds =
-        ServiceButton<RemoveAds>("RemoveAdsButton", root, "REMOVE ADS", {-240, 330}, {440, 130}, UiKit::kGold);
+        ServiceButton<RemoveAds>("RemoveAdsButton", buttons, "REMOVE ADS", {-225, -530}, {430, 110}, UiKit::kGold, 44);
     if (PurchaseManager* pm = PurchaseManager::instance.get()) pm->removeAds = removeAds->gameObject();
-    ServiceButton<RestoreInApp>("RestoreButton", root, "RESTORE", {240, 330}, {440, 130}, UiKit::kMuted);
-}
-
-void BuildLeaderboardButton(Transform* root) {
-    ServiceButton<ShowLeaderBoard>("LeaderboardButton", root, "LEADERBOARD", {-355, 170}, {330, 120}, UiKit::kCalm, 38);
+    ServiceButton<RestoreInApp>("RestoreButton", buttons, "RESTORE", {225, -530}, {430, 110}, UiKit::kMuted, 44);
 }
 
 // Rate the game, the maker's other games: both open the browser.
-void BuildLinkButtons(Transform* root) {
-    ServiceButton<RateUs_Invoke>("RateUsButton", root, "RATE US", {0, 170}, {330, 120}, UiKit::kCalm, 38)->rateus_url =
-        ServiceSettings::kRateUsUrl;
-    ServiceButton<MoreApps_Invoke>("MoreGamesButton", root, "MORE GAMES", {355, 170}, {330, 120}, UiKit::kCalm, 38)
+void BuildLinkButtons(Transform* buttons) {
+    ServiceButton<RateUs_Invoke>("RateUsButton", buttons, "RATE US", {-170, -665}, {320, 100}, UiKit::kMuted, 38)
+        ->rateus_url = ServiceSettings::kRateUsUrl;
+    ServiceButton<MoreApps_Invoke>("MoreGamesButton", buttons, "MORE GAMES", {170, -665}, {320, 100}, UiKit::kMuted, 38)
         ->moreApps_url = ServiceSettings::kMoreAppsUrl;
+}
+
+// The settings (sound and music switches) open from the bottom-left corner, clear of the main
+// buttons; their panel opens over the buttons.
+void BuildSettingsArea(Canvas* canvas) { BuildSettingsPanel(canvas->transform(), {100.f, 90.f}, {330.f, 330.f}); }
+
+// The languages open from the bottom-right corner. The language's picture is the screen's title:
+// the game's name, its rule and the green lane in that language, over the backdrop (the block is
+// clear, so the track and the car show through).
+GameObject* BuildLanguageArea(Canvas* canvas) {
+    LanguagePanel panel =
+        BuildLanguagePanel(canvas, {100.f, 90.f}, {540.f, 300.f}, {0.f, 650.f}, {1080.f, 620.f}, Color::Clear());
+    return panel.pictures->gameObject();
+}
+
+// The group of main buttons: moved down as one after a game over.
+GameObject* BuildButtons(Transform* root, MainScreen* screen) {
+    // A dark band behind them keeps the labels readable over the backdrop.
+    Image* shade = UiKit::Panel("ButtonsShade", root, kShade, {0.5f, 0.f}, {0, 0}, {1080, 960});
+    RectTransform::Of(shade->gameObject())->Stretch({0.f, 0.f}, {1.f, 0.5f}, {0, 0}, {0, -70});
+    shade->raycastTarget = false;
+    GameObject* group = UiKit::Node("Buttons", root, {0.5f, 0.5f}, {0, -175}, {1080, 10});
+    Transform* g = group->transform();
+    BuildLevelArea(g, screen);
+    BuildVehicleArea(g, screen);
+    BuildPlayButton(g, screen);
+    BuildHelpButton(g, screen);
+    BuildLeaderboardButton(g);
+    BuildShopArea(g);
+    BuildStoreButtons(g);
+    BuildLinkButtons(g);
+    screen->buttons = group;
+    return group;
+}
+
+// Shown while the run loads.
+void BuildLoading(Transform* root, MainScreen* screen) {
+    UiKit::Window w = UiKit::MakeWindow("Loading", root, "LOADING", {760, 400}, UiKit::kGold);
+    UiKit::Label("LoadingText", w.card->transform(), "Get ready...", 60, {0.5f, 0.5f}, {0, -60}, {700, 100});
+    screen->loading = w.root;
+}
+
+// The opening after a game over: a cover and two doors over the whole screen, under the
+// game-over panel the run carries here.
+void BuildOpening(MainMenu* menu) {
+    Canvas* canvas = UiKit::MakeCanvas("MainMenuOpening", 30);
+    Transform* root = canvas->transform();
+    GameObject* cover = UiKit::Node("Cover", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    UiKit::Fill(cover);
+    auto* bg = cover->AddComponent<RawImage>();
+    bg->color = Color::Bytes(8, 10, 24);
+    menu->bg = bg;
+    const Color doorColor = Color::Bytes(30, 38, 78);
+    for (int side = 0; side < 2; ++side) {
+        const float edge = static_cast<float>(side);  // 0 left door, 1 right door
+        GameObject* door = UiKit::Node(side == 0 ? "Door" : "Door1", root, {edge, 0.5f}, {0, 0}, {540, 0});
+        auto* rt = RectTransform::Of(door);
+        rt->Stretch({edge * 0.5f, 0.f}, {0.5f + edge * 0.5f, 1.f}, {0, 0}, {0, 0});
+        rt->pivot = {edge, 0.5f};
+        door->AddComponent<Image>()->color = doorColor;
+        // A gold seam where the doors meet and a band across each, so the fold reads as doors.
+        Image* seam = UiKit::Panel("Seam", door->transform(), UiKit::kGold, {1.f - edge, 0.5f}, {0, 0}, {18, 0});
+        RectTransform::Of(seam->gameObject())->Stretch({1.f - edge, 0.f}, {1.f - edge, 1.f}, {-9, 0}, {9, 0});
+        Image* band = UiKit::Panel("Band", door->transform(), Color::Bytes(52, 64, 120), {0.5f, 0.5f}, {0, 0}, {0, 90});
+        RectTransform::Of(band->gameObject())->Stretch({0.f, 0.5f}, {1.f, 0.5f}, {0, -45}, {0, 45});
+        (side == 0 ? menu->door : menu->door1) = door;
+    }
 }
 }  // namespace
 
 void BuildMainMenuScene() {
-    // The game often opens here: the sound manager that every later scene keeps starts here too.
+    // The game's first scene starts the sound manager that every later scene keeps; a start
+    // straight on this screen builds it here.
     BuildSoundManager();
     // The services first: the buttons below find them when they start.
     BuildAdManager();
@@ -81,42 +247,30 @@ void BuildMainMenuScene() {
     GameObject::Create("GameStatistics")->AddComponent<GameStatistics>();
     // The unlock cards, the in-run panel, the roster and the day counter: made once, kept.
     BuildNotificationObject();
-    GameObject* managers = GameObject::Create("Managers");
-    managers->AddComponent<UpgradeScore_Manager>();
-    // Opening the main screen ends any carried score.
-    UpgradeScore_Manager::upgrade_CurrentScore = 0;
+    GameObject::Create("Managers")->AddComponent<UpgradeScore_Manager>();
 
-    GameObject* camObj = GameObject::Create("Main Camera");
-    camObj->tag = "MainCamera";
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->backgroundColor = Color::Bytes(34, 44, 86);
+    BuildMenuBackdrop();
 
-    Canvas* canvas = UiKit::MakeCanvas("MainMenu");
+    Canvas* canvas = UiKit::MakeCanvas("MainScreen");
+    GameObject* screenObject = canvas->gameObject();
+    screenObject->SetActive(false);
     Transform* root = canvas->transform();
-    UiKit::Label("Title", root, "CORNERLINE", 130, {0.5f, 1.f}, {0, -330}, {1040, 220}, TextAnchor::MiddleCenter,
-                 Color::Bytes(255, 214, 70));
-    UiKit::Label("Tagline", root, "Hold to drift. Release to turn.", 60, {0.5f, 1.f}, {0, -500}, {1040, 100});
-    const int best = GameStatistics::endlessHighestScore < 0 ? 0 : GameStatistics::endlessHighestScore;
-    UiKit::Label("Best", root, "Best : " + std::to_string(best), 72, {0.5f, 0.5f}, {0, 300}, {900, 110});
-    UiKit::Label("Stage", root, "Stage " + std::to_string(UpgradeScore_Manager::stage_Index), 64, {0.5f, 0.5f},
-                 {0, 195}, {900, 100}, TextAnchor::MiddleCenter, Color::Bytes(140, 255, 160));
+    auto* screen = screenObject->AddComponent<MainScreen>();
+    auto* menu = screenObject->AddComponent<MainMenu>();
 
-    Image* face = UiKit::Panel("PlayButton", root, Color::Bytes(60, 200, 110), {0.5f, 0.f}, {0, 520}, {640, 220});
-    UiKit::Label("PlayLabel", face->transform(), "PLAY", 110, {0.5f, 0.5f}, {0, 0}, {640, 220});
-    auto* button = face->gameObject()->AddComponent<Button>();
-    button->targetGraphic = face;
-    face->gameObject()->AddComponent<DefaultButton>();
-    button->onClick.Add([] {
-        SoundManager::PlaySfx(SoundManager::SOUND_BUTTON_PRESS);
-        StartEndlessRun();
-    });
-
-    BuildChosenVehicleView(root, {0.5f, 0.5f}, {0, -40});
-    BuildStoreButtons(root);
-    BuildLeaderboardButton(root);
-    BuildLinkButtons(root);
-    // Settings and languages last, so their panels open over the buttons: toggles in the bottom
-    // corners; the language's picture is the title.
-    BuildMainScreenPanels(canvas);
-    canvas->gameObject()->AddComponent<AdBetweenRuns>();
+    BuildCoinsArea(root);
+    BuildChosenVehicle(root);
+    BuildBestScore(root, screen);
+    BuildButtons(root, screen);
+    // Last, so their panels open over the buttons.
+    BuildSettingsArea(canvas);
+    menu->title = BuildLanguageArea(canvas);
+    GameObject* badge = UiKit::Node("NewBest", root, {0.5f, 0.5f}, {0, 860}, {800, 120});
+    UiKit::Label("NewBestText", badge->transform(), "NEW BEST!", 96, {0.5f, 0.5f}, {0, 0}, {800, 120},
+                 TextAnchor::MiddleCenter, Color::Bytes(255, 210, 60));
+    menu->newBestBadge = badge;
+    BuildLoading(root, screen);
+    AddScreenEffects(screenObject, {"PlayButton", "NewBestText"});
+    BuildOpening(menu);
+    screenObject->SetActive(true);
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// A small main screen: title, best score, stage and a play button that starts the endless run.
-// It stands in for the full menus until they are built.
+// "MainScreen": the title over a backdrop of the track, the best score, the play buttons, the
+// level, vehicle, help and service buttons, and the doors that open onto it after a game over.
 void BuildMainMenuScene();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
+#include <string>
+#include <unordered_map>
 
 #include "engine/ui/Button.h"
 
@@ -140,13 +140,15 @@ Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vec
     return bar;
 }
 
-// Drawn once per name and size for the whole run: a scene visit reuses them, since a fresh copy
-// costs more than the rest of a scene's build.
-std::shared_ptr<Texture2D> DrawnIcon(const char* name, int size, const std::function<bool(float, float)>& inside) {
-    static std::map<std::pair<std::string, int>, std::shared_ptr<Texture2D>> drawn;
-    std::shared_ptr<Texture2D>& tex = drawn[{name, size}];
-    if (tex) return tex;
-    tex = std::make_shared<Texture2D>(size, size, name);
+namespace {
+// White with alpha from 4x4 samples of `inside(x, y)` over -1..1 (y up).
+template <class Inside>
+std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
+    // Drawn once: every scene that shows the icon shares the texture (a load would redraw it).
+    static std::unordered_map<std::string, std::shared_ptr<Texture2D>> drawn;
+    std::shared_ptr<Texture2D>& cached = drawn[std::string(name) + "#" + std::to_string(size)];
+    if (cached) return cached;
+    auto tex = std::make_shared<Texture2D>(size, size, name);
     tex->wrapMode = WrapMode::Clamp;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -160,12 +162,8 @@ std::shared_ptr<Texture2D> DrawnIcon(const char* name, int size, const std::func
             tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
         }
     tex->Apply();
+    cached = tex;
     return tex;
-}
-
-namespace {
-std::shared_ptr<Texture2D> Icon(int size, const char* name, const std::function<bool(float, float)>& inside) {
-    return DrawnIcon(name, size, inside);
 }
 float Capsule(float u, float v, Vector2 a, Vector2 b, float r) {
     const Vector2 p(u, v), ab = b - a;

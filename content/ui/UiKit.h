@@ -66,8 +66,7 @@ std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<
 Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color fill,
                  float amount = 0.f);
 
-// Icons drawn in white with soft edges; tint them with the graphic's colour. Each is drawn once per
-// size and shared by every scene that shows it (nothing may paint on them).
+// Icons drawn in white with soft edges; tint them with the graphic's colour.
 std::shared_ptr<Texture2D> HeartIcon(int size = 96);
 std::shared_ptr<Texture2D> StarIcon(int size = 96);
 // A hand pointing down, its fingertip at the bottom middle (kFingertip of the height up).
@@ -75,7 +74,4 @@ std::shared_ptr<Texture2D> FingerIcon(int size = 160);
 inline constexpr float kFingertip = 0.04f;
 std::shared_ptr<Texture2D> RingIcon(int size = 128);
 std::shared_ptr<Texture2D> ArrowUpIcon(int size = 96);
-// An icon of our own: white where `inside(u, v)` holds over -1..1 (y up), 4x4 samples a pixel.
-// `name` tells icons apart: the same name and size give the texture drawn the first time.
-std::shared_ptr<Texture2D> DrawnIcon(const char* name, int size, const std::function<bool(float, float)>& inside);
 }  // namespace UiKit

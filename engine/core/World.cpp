@@ -504,9 +504,29 @@ void World::DestroyScene(int handle, bool everythingButKept) {
 }
 
 void World::ProcessSceneLoads() {
-    if (pendingLoads_.empty()) return;
-    std::vector<PendingLoad> loads;
-    loads.swap(pendingLoads_);
+    // An additive scene asked for while a scene is built (the run scene's shared companions) is
+    // built at once after it, so both wake before either's first frame. A single load asked for
+    // then waits for the end of the next frame, as any load does. The rounds are bounded so
+    // scenes that keep asking for one another cannot hang the frame.
+    constexpr int kMaxRounds = 8;
+    std::vector<PendingLoad> later;
+    for (int round = 0; round < kMaxRounds && !pendingLoads_.empty(); ++round) {
+        std::vector<PendingLoad> loads;
+        loads.swap(pendingLoads_);
+        if (round > 0) {
+            auto single = std::stable_partition(loads.begin(), loads.end(), [](const PendingLoad& l) {
+                return l.mode == LoadSceneMode::Additive && l.buildIndex >= 0;
+            });
+            later.insert(later.end(), single, loads.end());
+            loads.erase(single, loads.end());
+        }
+        RunSceneLoads(loads);
+    }
+    later.insert(later.end(), pendingLoads_.begin(), pendingLoads_.end());
+    pendingLoads_.swap(later);
+}
+
+void World::RunSceneLoads(const std::vector<PendingLoad>& loads) {
     for (const PendingLoad& load : loads) {
         if (load.buildIndex < 0) {
             const Scene gone = SceneOf(load.handle);

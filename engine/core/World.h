@@ -121,6 +121,7 @@ private:
     void ForEachSystem(Fn&& fn);
     void Compact();
     void ProcessSceneLoads();
+    void RunSceneLoads(const std::vector<PendingLoad>& loads);
     void DestroyScene(int handle, bool everythingButKept);
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -64,8 +64,9 @@ void SoundManager::OnDestroy() {
 }
 
 bool SoundManager::IsGamePlayScene(std::string_view sceneName) {
+    // The entry scene shows for one frame on the way to a menu or the help: it plays nothing.
     return sceneName != ConstantVariables::LevelScene_Name && sceneName != ConstantVariables::MainScene_Name &&
-           sceneName != ConstantVariables::PlayerSelectionScene_Name;
+           sceneName != ConstantVariables::PlayerSelectionScene_Name && sceneName != ConstantVariables::EntryScene_Name;
 }
 
 void SoundManager::init_SoundManager() {

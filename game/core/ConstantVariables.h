@@ -15,4 +15,8 @@ struct ConstantVariables {
     static constexpr std::string_view MissionScene_NamePrefix = "Drift_Mission_";
     static constexpr std::string_view Gameplay_Essentials_Scene_Name = "Gameplay_Essentials";
     static constexpr std::string_view PlayerSelectionScene_Name = "PlayerSelection";
+    // The scene the game opens on: it sends a new player to the help, anyone else to the main screen.
+    static constexpr std::string_view EntryScene_Name = "Loading";
+    static constexpr std::string_view HelpScene1_Name = "Help_1";
+    static constexpr std::string_view HelpScene2_Name = "Help_2";
 };

@@ -33,6 +33,8 @@
 #include "game/track/Highlight_Lane.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/HelpAlert.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MoreButtonSetting.h"
 #include "game/ui/MoreLanguage.h"
@@ -83,6 +85,8 @@ void ResetGameStatics() {
     // Interface
     GameOverUi::ResetStatics();
     GamePlayScreenButtons::ResetStatics();
+    HelpAlert::ResetStatics();
+    MainMenu::ResetStatics();
     MainScreen::ResetStatics();
     MoreButtonSetting::ResetStatics();
     MoreLanguage::ResetStatics();

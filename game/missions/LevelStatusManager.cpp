@@ -1,13 +1,29 @@
 #include "game/missions/LevelStatusManager.h"
 
 #include <charconv>
+#include <string>
 
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameStatistics.h"
 
 std::array<int, ConstantVariables::totalLevels_Constant> LevelStatusManager::levelUnlockStatus{};
+int LevelStatusManager::selectedLevelIndex = 0;
 
-void LevelStatusManager::ResetStatics() { levelUnlockStatus.fill(0); }
+void LevelStatusManager::ResetStatics() {
+    levelUnlockStatus.fill(0);
+    selectedLevelIndex = 0;
+}
+
+bool LevelStatusManager::SetLevelAfterHelpScenes() {
+    const int i = selectedLevelIndex;
+    if (i < 0 || i >= ConstantVariables::totalLevels_Constant || levelUnlockStatus[static_cast<std::size_t>(i)] == 0)
+        return false;
+    const std::string scene = std::string(ConstantVariables::MissionScene_NamePrefix) + std::to_string(i + 1);
+    if (!SceneManager::HasScene(scene)) return false;
+    SceneManager::LoadScene(scene);
+    return true;
+}
 
 void LevelStatusManager::ParseInto(std::string_view text,
                                    std::array<int, ConstantVariables::totalLevels_Constant>& out) {

@@ -9,6 +9,12 @@
 class LevelStatusManager {
 public:
     static std::array<int, ConstantVariables::totalLevels_Constant> levelUnlockStatus;
+    // The level last chosen in the level list (0-based).
+    static int selectedLevelIndex;
+
+    // Starts the remembered level unless it is locked (the help scenes go on to it); false when
+    // nothing was loaded: a locked level, or one whose scene the game does not have.
+    static bool SetLevelAfterHelpScenes();
 
     // Reads "levelUnlockStatus" and recounts GameStatistics::Complete_X_Challenge.
     static void fillLevelUnlockStatusArray();

@@ -19,9 +19,11 @@ namespace {
 constexpr int kStageLookTiles = 6;
 constexpr int kMissionLastRowTiles = 30;
 
+// Missions and the help's lessons lay a finite track that ends at a finish; only the endless run
+// keeps laying rows.
 bool IsMissionScene() {
     GameManager* gm = GameManager::instance.get();
-    return gm && gm->sceneType == SceneType::Mission;
+    return gm && gm->sceneType != SceneType::Endless;
 }
 
 int Stage() { return UpgradeScore_Manager::stage_Index; }

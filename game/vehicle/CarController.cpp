@@ -74,7 +74,7 @@ void CarController::Awake() {
     if (!GetComponent<TimeScale>()) gameObject()->AddComponent<TimeScale>();
     TimeScale::Ask(TimeRequest::NewRun);
 
-    if (!isContinue && !levelCompleted_Flag && !MainScreen::IsStartFromMainScreen)
+    if (!isContinue && !levelCompleted_Flag && !MainScreen::IsStartFromMainScreen())
         UpgradeScore_Manager::upgrade_CurrentScore = 0;
     if (!levelCompleted_Flag && !isContinue) {
         currentSpeed = 0.f;

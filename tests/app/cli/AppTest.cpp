@@ -38,21 +38,22 @@ TEST(CommandLine, GoodOptionsAreRead) {
     EXPECT_FALSE(Parse({"--autoplay", "--record", "run.txt"}, bot));
     EXPECT_TRUE(bot.autoplay);
     EXPECT_EQ(bot.record, "run.txt");
-    // A bare --autoplay in a window misses now and then (an attract mode shows a crash); headless
-    // it is the noiseless bot; a number given is taken as it is, 0 included.
+    // A bare --autoplay misses now and then, in a window and headless (its runs end and it plays
+    // again); a number given is taken as it is, 0 (the noiseless bot) included.
     struct Noise {
         std::vector<std::string> args;
         float ms;
     };
-    for (const Noise& n : {Noise{{"--autoplay"}, kWindowAutoplayNoiseMs}, Noise{{"--autoplay", "--headless"}, 0.f},
-                           Noise{{"--headless", "--autoplay"}, 0.f}, Noise{{"--autoplay=0"}, 0.f},
-                           Noise{{"--autoplay=42.5"}, 42.5f}, Noise{{"--autoplay=42.5", "--headless"}, 42.5f}}) {
+    for (const Noise& n :
+         {Noise{{"--autoplay"}, kAutoplayNoiseMs}, Noise{{"--autoplay", "--headless"}, 0.f},
+          Noise{{"--headless", "--autoplay"}, 0.f}, Noise{{"--autoplay=0"}, 0.f},
+          Noise{{"--autoplay=42.5"}, 42.5f}, Noise{{"--autoplay=42.5", "--headless"}, 42.5f}}) {
         AppOptions parsed;
         EXPECT_FALSE(Parse(n.args, parsed));
         EXPECT_TRUE(parsed.autoplay);
         EXPECT_EQ(parsed.autoplayNoiseMs, n.ms) << n.args[0] << " " << n.args.size();
     }
-    EXPECT_GT(kWindowAutoplayNoiseMs, 0.f);
+    EXPECT_GT(kAutoplayNoiseMs, 0.f);
     AppOptions decimal;
     EXPECT_FALSE(Parse({"--frames", "010", "--seed", "18446744073709551615"}, decimal));
     EXPECT_EQ(decimal.frames, 10) << "a leading zero is not octal";
@@ -120,4 +121,36 @@ TEST(HeadlessRun, PrintsOneLineOfJson) {
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(RunGame("--size nope").code, 2);
+}
+
+// A scene the game does not have stops the program before anything starts, naming those it has.
+TEST(CommandLine, AnUnknownSceneListsTheScenesAndExitsWithTwo) {
+    for (const char* args : {"--headless --scene Nowhere", "--scene Drift_Endless_3 --frames 1"}) {
+        const GameRun r = RunGame(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("is not a scene of the game"), std::string::npos) << r.err;
+        for (const char* scene : {"Loading", "MainScreen", "Levels", "PlayerSelection", "Drift_Endless_2",
+                                  "Gameplay_Essentials", "Help_1", "Help_2"})
+            EXPECT_NE(r.err.find(scene), std::string::npos) << scene << " in " << r.err;
+    }
+}
+
+// From a fresh store the bot is a new player: the entry scene sends it through both lessons, then
+// it plays endless runs from the main screen, pressing Play Again after each game over (with a
+// person's timing: the noiseless bot never ends a run).
+TEST(HeadlessRun, AFreshBotPassesTheHelpThenPlaysRunsFromTheMainScreen) {
+    const auto dir = TestDir("freshbot");
+    const GameRun r = RunGame("--headless --autoplay=60 --seed 4 --frames 9000 --data-dir " + (dir / "d").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    const std::vector<std::string> order = {"Loading", "Help_1",     "Gameplay_Essentials",
+                                            "Help_2",  "MainScreen", "Drift_Endless_2"};
+    EXPECT_EQ(j["scenes_visited"].get<std::vector<std::string>>(), order) << r.out;
+    EXPECT_EQ(j["scene_loads"]["Help_1"], 1) << "the lessons were passed, not retried: " << r.out;
+    EXPECT_GE(j["endless_runs"].get<int>(), 2) << r.out;
+    EXPECT_GE(j["crashes"].get<int>(), 1) << r.out;
+    EXPECT_GE(j["scene_loads"]["MainScreen"].get<int>(), j["endless_runs"].get<int>()) << r.out;
+    EXPECT_GT(j["best"].get<int>(), 0) << "the game over stored the best: " << r.out;
+    std::filesystem::remove_all(dir);
 }

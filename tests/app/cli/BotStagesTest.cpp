@@ -1,5 +1,6 @@
-// The noiseless bot on the real program, through the stages where the road's pieces act: falling
-// containers (stage 8), sinking lanes (6), power cubes (2 on).
+// The noiseless bot on the real program from a fresh store (the help lessons first), through the
+// stages where the road's pieces act: falling containers (stage 8), sinking lanes (6), power cubes
+// (2 on).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,7 @@ TEST(AutoPlay, TheNoiselessBotPassesEightStagesForEverySeed) {
     for (int seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE(seed);
         const GameRun r = RunGame("--headless --autoplay --seed " + std::to_string(seed) +
-                                  " --frames 7800 --data-dir " + (dir / std::to_string(seed)).string());
+                                  " --frames 9600 --data-dir " + (dir / std::to_string(seed)).string());
         ASSERT_EQ(r.code, 0) << r.err;
         const auto j = nlohmann::json::parse(r.out);
         EXPECT_GE(j["stage"].get<int>(), 9) << r.out;

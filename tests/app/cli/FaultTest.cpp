@@ -34,8 +34,9 @@ void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
 // A short real recording of the bot.
 fs::path MakeRecording(const fs::path& dir) {
     const fs::path file = dir / "run.txt";
-    const GameRun r = RunGame("--headless --autoplay --seed 1 --frames 120 --data-dir " + (dir / "rec").string() +
-                              " --record " + file.string());
+    // On the main screen the bot presses PLAY within these frames: the recording has events.
+    const GameRun r = RunGame("--headless --autoplay --seed 1 --frames 120 --scene MainScreen --data-dir " +
+                              (dir / "rec").string() + " --record " + file.string());
     EXPECT_EQ(r.code, 0) << r.err;
     return file;
 }

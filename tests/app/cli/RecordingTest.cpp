@@ -159,6 +159,11 @@ TEST(RecordingFormat, DamagedFilesNameTheLine) {
     };
     const std::vector<Case> cases = {
         {withLine(0, "cornerline-input 2"), 1, "format version 2 is not supported"},
+        // Recorded by an older build (before the game opened on its entry scene, say): the run
+        // would not follow it.
+        {withLine(0, "cornerline-input 3"), 1,
+         "version 3 is not supported (this build reads version " + std::to_string(kRecordingVersion) +
+             "); it was recorded by an older build"},
         {withLine(0, "hello"), 1, "not a cornerline input recording"},
         {withLine(firstEvent, "0 down 0 abc 96"), 15, "x must be a finite number"},
         {withLine(firstEvent, "0 down 7 1 2"), 15, "button"},

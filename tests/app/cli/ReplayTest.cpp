@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,14 +52,15 @@ void Write(const fs::path& file, const std::vector<std::string>& lines) {
     for (const auto& l : lines) out << l << "\n";
 }
 
-// The bot plays from the main screen; its presses are the inputs recorded.
+// The bot plays from the entry scene (a fresh store: the help, then the main screen); its presses
+// are the inputs recorded.
 const char* kBotRun = "--headless --verbose --autoplay=30 --seed 11";
 }  // namespace
 
 TEST(RecordAndReplay, ReplayGivesTheSameRunStoreAndLog) {
     const fs::path dir = TestDir("record");
     const fs::path first = dir / "first.txt", second = dir / "second.txt";
-    const GameRun rec1 = RunGame(std::string(kBotRun) + " --frames 2400 --data-dir " + (dir / "player").string() +
+    const GameRun rec1 = RunGame(std::string(kBotRun) + " --frames 3600 --data-dir " + (dir / "player").string() +
                                  " --record " + first.string());
     ASSERT_EQ(rec1.code, 0) << rec1.err;
     const std::string storeAfterFirst = StoreDump(dir / "player");
@@ -68,6 +70,10 @@ TEST(RecordAndReplay, ReplayGivesTheSameRunStoreAndLog) {
     ASSERT_EQ(rec2.code, 0) << rec2.err;
 
     const auto j1 = Summary(rec1);
+    // A recording starts in the entry scene, so it goes through the help as the run did.
+    const auto firstLines = Lines(first);
+    EXPECT_NE(std::find(firstLines.begin(), firstLines.end(), "scene \"Loading\""), firstLines.end());
+    EXPECT_EQ(j1["scenes_visited"][0], "Loading") << rec1.out;
     EXPECT_GT(j1["score"].get<int>(), 0) << rec1.out;
     EXPECT_GT(j1["corners"].get<int>(), 3) << rec1.out;
     EXPECT_NE(storeAfterFirst, "");
@@ -143,7 +149,7 @@ TEST(RecordAndReplay, DamagedOrForeignRecordingsAreRefusedNamingTheLine) {
 TEST(AutoPlay, BotWithoutNoiseCompletesFiveStagesWithoutACrash) {
     const fs::path dir = TestDir("bot");
     // From the main screen: the bot presses play, drives, and presses next stage each time.
-    const GameRun r = RunGame("--headless --autoplay --seed 4 --frames 7200 --data-dir " + (dir / "d").string());
+    const GameRun r = RunGame("--headless --autoplay=0 --seed 4 --frames 7200 --data-dir " + (dir / "d").string());
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["scene"], "Drift_Endless_2");
@@ -163,7 +169,7 @@ TEST(AutoPlay, NoiseIsRepeatableWithTheSeedAndCostsPerfectDrifts) {
         EXPECT_EQ(r.code, 0) << r.err;
         return nlohmann::json::parse(r.out);
     };
-    const auto clean = run("--autoplay --seed 8");
+    const auto clean = run("--autoplay=0 --seed 8");
     const auto noisyA = run("--autoplay=120 --seed 8");
     const auto noisyB = run("--autoplay=120 --seed 8");
     const auto otherSeed = run("--autoplay=120 --seed 9");

@@ -38,11 +38,11 @@ const std::string kBuyAdRemoval = "cornerline-input " + std::to_string(kRecordin
                                   "step 0.0166666675\n"
                                   "game \"0.1.0\"\n"
                                   "screen 540 960\n"
-                                  "scene \"\"\n"
+                                  "scene \"MainScreen\"\n"
                                   "date 2026-12-25\n"
                                   "begin\n"
-                                  "30 down 0 150 197.5\n"
-                                  "32 up 0 150 197.5\n"
+                                  "30 down 0 157.5 127.5\n"
+                                  "32 up 0 157.5 127.5\n"
                                   "34 probe 1\n"
                                   "50 down 0 270 380\n"
                                   "52 up 0 270 380\n"
@@ -62,9 +62,10 @@ TEST(LocalServices, AdRemovalBoughtInOneRunHoldsInTheNext) {
     EXPECT_EQ(Query(player, "SELECT product || ' ' || state FROM receipts"), "cornerline.removeads 1");
     EXPECT_TRUE(nlohmann::json::parse(buy.out)["replay_matched"].get<bool>());
 
-    // A new process on the same folder: the bot plays stages; every stage end asks for an ad.
+    // A new process on the same folder: the bot goes through the help and plays stages; every
+    // stage end asks for an ad.
     const GameRun play =
-        RunGame("--headless --verbose --autoplay --seed 4 --frames 3000 --data-dir " + player.string());
+        RunGame("--headless --verbose --autoplay=0 --seed 4 --frames 4500 --data-dir " + player.string());
     ASSERT_EQ(play.code, 0) << play.err;
     const auto j = nlohmann::json::parse(play.out);
     EXPECT_GE(j["stage"].get<int>(), 2) << play.out;
@@ -77,7 +78,7 @@ TEST(LocalServices, AdRemovalBoughtInOneRunHoldsInTheNext) {
 TEST(LocalServices, ALongNoisyBotRunIsNeverStuckBehindAnAdOrAnOffer) {
     const fs::path dir = TestDir("soak");
     const GameRun r =
-        RunGame("--headless --verbose --autoplay=120 --seed 3 --frames 12000 --data-dir " + (dir / "d").string());
+        RunGame("--headless --verbose --autoplay=120 --seed 3 --frames 15000 --data-dir " + (dir / "d").string());
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_GE(j["ads"]["interstitials_shown"].get<int>(), 5) << r.out;

@@ -89,14 +89,14 @@ TEST(DayCounter, ARecordingKeepsItsDayAndItsReplayCountsOnIt) {
 TEST(BotVehicles, ALongBotRunEarnsVehiclesAndClosesTheirCards) {
     const fs::path dir = TestDir("bot-vehicles") / "player";
     const GameRun run =
-        RunGame("--headless --scene MainScreen --autoplay --seed 7 --frames 7200 --data-dir " + dir.string());
+        RunGame("--headless --scene MainScreen --autoplay=0 --seed 7 --frames 7200 --data-dir " + dir.string());
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* key : {"PlayerStats_2", "PlayerStats_7"}) EXPECT_EQ(Stored(dir, key), "1") << key << " earned";
     EXPECT_EQ(Stored(dir, "PlayerStats_3"), "<none>") << "the cones goal: the clean bot hits none";
     EXPECT_EQ(Stored(dir, "PlayerStats_4"), "<none>") << "10 perfect drifts at x5: only 4 in this run";
 
     const GameRun next =
-        RunGame("--headless --scene MainScreen --verbose --autoplay --seed 7 --frames 1800 --data-dir " + dir.string());
+        RunGame("--headless --scene MainScreen --verbose --autoplay=0 --seed 7 --frames 1800 --data-dir " + dir.string());
     ASSERT_EQ(next.code, 0) << next.err;
     for (const char* key : {"PlayerStats_2", "PlayerStats_7"})
         EXPECT_EQ(Stored(dir, key), "2") << key << ": its card was shown";

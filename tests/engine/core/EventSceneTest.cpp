@@ -119,6 +119,37 @@ TEST(Scenes, SingleAndAdditiveLoadsAtTheEndOfTheFrame) {
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     EXPECT_EQ(loaded, (std::vector<std::string>{"Menu", "Run", "Essentials", "Run"}));
 
+    // A builder's additive companion is built in the same step; a single load it asks for waits.
+    SceneManager::AddToBuild("RunWithEssentials", [] {
+        GameObject::Create("r")->AddComponent<Builder>("run");
+        SceneManager::LoadScene("Essentials", LoadSceneMode::Additive);
+    });
+    SceneManager::AddToBuild("Entry", [] {
+        GameObject::Create("entry")->AddComponent<Builder>("entry");
+        SceneManager::LoadScene("Menu");
+    });
+    w.Step();
+    log.clear();
+    loaded.clear();
+    SceneManager::LoadScene("RunWithEssentials");
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy first", "destroy second", "awake run", "awake ess"}));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"RunWithEssentials", "Essentials"}));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "RunWithEssentials");
+    EXPECT_FALSE(SceneManager::IsLoadPending());
+    log.clear();
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"start run", "start ess"}));
+
+    log.clear();
+    SceneManager::LoadScene("Entry");
+    w.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Entry") << "the entry scene has its frame";
+    EXPECT_TRUE(SceneManager::IsLoadPending());
+    w.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(log.back(), "awake menu");
+
     Debug::Clear();
     SceneManager::LoadScene("Nowhere");
     EXPECT_TRUE(Debug::Contains("Nowhere"));

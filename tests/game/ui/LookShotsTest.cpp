@@ -113,8 +113,8 @@ TEST_P(LookShots, ThePraisePopUpAtItsLargest) {
     Draw("praise_popup");
 }
 
-// Nothing of the main screen shows through or beside the card: drawn with and without the title
-// and tagline under it, the card's pixels are the same.
+// Nothing of the main screen shows through the card: drawn with and without the best score's
+// plate under it, the card's pixels are the same (the backdrop moves between the two frames too).
 TEST_P(LookShots, TheGameOverCardOverTheMainScreen) {
     StartRun();
     GameManager::instance->GameOver();
@@ -125,14 +125,12 @@ TEST_P(LookShots, TheGameOverCardOverTheMainScreen) {
     ASSERT_TRUE(over && over->alert && over->alert->activeInHierarchy());
     const Shot shown = Draw("gameover_main");
     const RectF card = RectTransform::Of(over->alert->transform()->GetChild(1)->gameObject())->screenRect();
-    GameObject* title = GameObject::Find("Title");
-    GameObject* tagline = GameObject::Find("Tagline");
-    ASSERT_TRUE(title && tagline);
-    const RectF covered = RectTransform::Of(title)->screenRect();
+    GameObject* plate = GameObject::Find("BestPlate");
+    ASSERT_TRUE(plate);
+    const RectF covered = RectTransform::Of(plate)->screenRect();
     EXPECT_GT(std::min(covered.y + covered.height, card.y + card.height) - std::max(covered.y, card.y), 0.f)
-        << "the card stands over the title";
-    title->SetActive(false);
-    tagline->SetActive(false);
+        << "the card stands over the plate";
+    plate->SetActive(false);
     w_.Step();
     const Shot bare = Draw("gameover_main_bare");
     int differing = 0;
@@ -140,17 +138,6 @@ TEST_P(LookShots, TheGameOverCardOverTheMainScreen) {
         for (int x = static_cast<int>(card.x) + 2; x < static_cast<int>(card.x + card.width) - 2; ++x)
             differing += std::memcmp(shown.At(x, y), bare.At(x, y), 3) != 0 ? 1 : 0;
     EXPECT_EQ(differing, 0) << "pixels of the card that show the main screen behind it";
-    // Nor beside it: the rest of the title's and tagline's rows.
-    int beside = 0;
-    for (GameObject* go : {title, tagline}) {
-        const RectF r = RectTransform::Of(go)->screenRect();
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(shown.width, static_cast<int>(r.x + r.width));
-                 ++x)
-                if (x < card.x - 8.f || x > card.x + card.width + 8.f)
-                    beside += std::memcmp(shown.At(x, y), bare.At(x, y), 3) != 0 ? 1 : 0;
-    }
-    EXPECT_EQ(beside, 0) << "pixels of the title or tagline beside the card";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LookShots, testing::Values(Size{540, 960}, Size{1080, 1920}, Size{960, 540}),
