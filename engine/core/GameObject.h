@@ -103,6 +103,7 @@ private:
     bool constructing_ = false;  // inside Instantiate: components wake when it ends
     bool destroyPending_ = false;
     int sceneHandle_ = -1;
+    int worldIndex_ = -1;  // its slot in the world's list of objects
     Prefab prefab_;
 };
 

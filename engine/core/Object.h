@@ -40,8 +40,10 @@ public:
     const std::shared_ptr<Object*>& AliveCell() const { return cell_; }
 
 private:
+    friend class World;
     std::shared_ptr<Object*> cell_;
     int instanceId_;
+    bool destroyQueued_ = false;  // a deferred destroy of it is waiting (the world asks once)
 };
 
 // A weak handle: reads as null once the target is destroyed.

@@ -116,6 +116,7 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void Forget(Component* c);  // out of every list of the world; its slots go at the next Compact
     void InsertSystem(EngineSystem* system);
     template <class Fn>
     void ForEachSystem(Fn&& fn);
@@ -133,6 +134,7 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<LoadedScene> scenes_;
     std::vector<GameObject*> scratch_;
+    std::vector<GameObject*> dying_;      // the hierarchies being destroyed (nested destroys append)
     std::vector<EngineSystem*> systems_;  // by order
     std::vector<EngineSystem*> pendingSystems_;
     int walkingSystems_ = 0;
@@ -145,6 +147,10 @@ private:
     int nextSceneHandle_ = 1;
     double fixedAccumulator_ = 0;
     bool needsCompact_ = false;
+    // Bumped whenever a component may have become ready to start; a start pass with nothing new
+    // since the last one has nothing to do and skips its walk.
+    uint64_t wakeEpoch_ = 1;
+    uint64_t startsCheckedAt_ = 0;
     int routineDepth_ = 0;
 };
 
