@@ -84,4 +84,7 @@ private:
     int startIndex_ = -1;   // its slot in the list waiting for Start, or -1
     int routineCount_ = 0;  // routine records it may own (never fewer than it owns)
     int invokeCount_ = 0;   // delayed-call records it may own (never fewer than it owns)
+    template <class>
+    friend class InstanceList;
+    int registrySlot_ = -1;  // its place in the InstanceList of its kind, if it has one
 };
