@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "content/audio/SoundBank.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -45,6 +46,7 @@ struct Game {
     Game() {
         Debug::SetQuiet(true);
         Application::platform = RuntimePlatform::Headless;
+        SoundBank::silentMusic = true;  // as --headless runs
         Screen::SetSize(540, 960);
         PlayerPrefs::ResetForTests();
         // A returning player: no first-run help slowing the run down.
