@@ -12,6 +12,7 @@ GameObject::GameObject(std::string objectName) {
     transform_->isTransform_ = true;
     transform_->awoken_ = true;
     transform_->started_ = true;
+    block_pool::VectorStash<decltype(components_)>::Fill(components_);
     components_.push_back(std::move(t));
 }
 
@@ -19,6 +20,7 @@ GameObject::~GameObject() {
     // Behaviours go first; the transform last, after its children are gone.
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
+    block_pool::VectorStash<decltype(components_)>::Keep(components_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/MathTypes.h"
 
 class GameObject;
@@ -19,6 +20,9 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // Objects and components come and go every frame: their memory is recycled.
+    static void* operator new(std::size_t size) { return block_pool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
 
     std::string name;
     int GetInstanceID() const { return instanceId_; }

@@ -251,7 +251,7 @@ Coroutine World::StartRoutine(Component* owner, Routine routine) {
         h.destroy();
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(block_pool::Allocator<RoutineState>{});
     state->handle = h;
     state->owner = owner;
     h.promise().state = state.get();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/InstanceList.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -190,4 +191,51 @@ TEST(DestroyBookkeeping, AnInstanceListKeepsCreationOrderThroughRemovalsAndAddit
     EXPECT_EQ(Listed::List().All(), (std::vector<Listed*>{made[2], made[3], made[5]}));
     World::Get().Reset();
     EXPECT_TRUE(Listed::List().All().empty());
+}
+
+namespace {
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    void Start() override { StartCoroutine(Run()); }
+    Routine Run() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+
+// A piece the size of a track row: a root, children with a component each and a routine.
+void BuildPiece() {
+    auto* root = GameObject::Create("piece");
+    root->AddComponent<Ticker>();
+    for (int i = 0; i < 8; ++i) {
+        auto* part = GameObject::Create("part");
+        part->transform()->SetParent(root->transform());
+        part->AddComponent<Ticker>();
+    }
+}
+}  // namespace
+
+// Objects, components, their handle cells and routines reuse the memory of the ones destroyed
+// before them: once a piece was built and destroyed, building and destroying another such piece
+// asks the heap for nothing (object names fit in the string itself).
+TEST(DestroyBookkeeping, ABuildAfterADestroyOfTheSameShapeTakesNothingFromTheHeap) {
+    if (!alloc_counter::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
+    ASSERT_TRUE(alloc_counter::Works());
+    TestWorld w;
+    const auto cycle = [&] {
+        BuildPiece();
+        w.Step();
+        for (const auto& go : World::Get().Objects())
+            if (go && !go->transform()->parent()) Object::Destroy(go.get());
+        w.Step();
+    };
+    cycle();  // warms the pools and the world's lists
+    cycle();
+    alloc_counter::Scope scope;
+    cycle();
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(World::Get().ObjectCount(), 0u);
 }
