@@ -2,6 +2,10 @@
 
 #include "engine/core/World.h"
 
+namespace {
+constexpr std::size_t kUsualComponents = 4;  // a transform and a few behaviours, in one allocation
+}  // namespace
+
 GameObject* GameObject::Create(std::string name) { return World::Get().NewObject(std::move(name)); }
 
 GameObject::GameObject(std::string objectName) {
@@ -13,6 +17,7 @@ GameObject::GameObject(std::string objectName) {
     transform_->awoken_ = true;
     transform_->started_ = true;
     block_pool::VectorStash<decltype(components_)>::Fill(components_);
+    if (components_.capacity() < kUsualComponents) components_.reserve(kUsualComponents);
     components_.push_back(std::move(t));
 }
 

@@ -102,17 +102,29 @@ void World::BuildFromPrefab(GameObject* root, const Prefab& prefab) {
     prefab.Build(*root);
     if (--constructionDepth_ > 0) return;
     // The whole hierarchy exists now: wake it, top-down.
+    // A wake may build again: the list is handed over, and a spare one (capacity kept) takes its
+    // place, so building allocates no list once a few were made.
     std::vector<GameObject*> built;
+    if (!spareBuilt_.empty()) {
+        built = std::move(spareBuilt_.back());
+        spareBuilt_.pop_back();
+    }
     built.swap(constructed_);
-    for (GameObject* go : built) go->constructing_ = false;
+    const uint64_t mark = ++buildSerial_;  // tells this build's objects from any other's
+    for (GameObject* go : built) {
+        go->constructing_ = false;
+        go->buildMark_ = mark;
+    }
     for (GameObject* go : built) {
         Transform* p = go->transform()->parent();
-        const bool parentBuiltToo = p && p->gameObject()->activeInHierarchy_ == false &&
-                                    std::find(built.begin(), built.end(), p->gameObject()) != built.end();
+        const bool parentBuiltToo =
+            p && p->gameObject()->activeInHierarchy_ == false && p->gameObject()->buildMark_ == mark;
         if (parentBuiltToo) continue;
         go->activeInHierarchy_ = false;
         go->RefreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
     }
+    built.clear();
+    spareBuilt_.push_back(std::move(built));
 }
 
 void World::RegisterComponent(Component* c) {

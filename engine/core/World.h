@@ -142,6 +142,8 @@ private:
     int64_t routinePass_ = 0;
     int constructionDepth_ = 0;
     std::vector<GameObject*> constructed_;  // built by the prefab being built, not yet woken
+    std::vector<std::vector<GameObject*>> spareBuilt_;
+    uint64_t buildSerial_ = 0;
     int activeScene_ = -1;
     int buildingScene_ = -1;
     int nextSceneHandle_ = 1;
