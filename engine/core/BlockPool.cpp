@@ -10,6 +10,11 @@
 
 namespace block_pool {
 namespace {
+#ifdef CL_POOL_OFF
+constexpr bool kOn = false;
+#else
+constexpr bool kOn = true;
+#endif
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = kLargest / kStep;
 
@@ -21,41 +26,30 @@ struct FreeBlock {
 thread_local FreeBlock* tFree[kClasses] = {};
 
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
+bool Pooled(std::size_t size) { return kOn && size > 0 && size <= kLargest; }
 }  // namespace
 
-bool Enabled() {
-#ifdef CL_POOL_OFF
-    return false;
-#else
-    return true;
-#endif
-}
+bool Enabled() { return kOn; }
 
 void* Take(std::size_t size) {
-#ifndef CL_POOL_OFF
-    if (size > 0 && size <= kLargest) {
-        const std::size_t c = ClassOf(size);
-        if (FreeBlock* b = tFree[c]) {
-            tFree[c] = b->next;
-            return b;
-        }
-        return ::operator new((c + 1) * kStep);
+    if (!Pooled(size)) return ::operator new(size);
+    const std::size_t c = ClassOf(size);
+    if (FreeBlock* b = tFree[c]) {
+        tFree[c] = b->next;
+        return b;
     }
-#endif
-    return ::operator new(size);
+    return ::operator new((c + 1) * kStep);
 }
 
 void Give(void* block, std::size_t size) noexcept {
     if (!block) return;
-#ifndef CL_POOL_OFF
-    if (size > 0 && size <= kLargest) {
-        const std::size_t c = ClassOf(size);
-        auto* b = static_cast<FreeBlock*>(block);
-        b->next = tFree[c];
-        tFree[c] = b;
+    if (!Pooled(size)) {
+        ::operator delete(block);
         return;
     }
-#endif
-    ::operator delete(block);
+    const std::size_t c = ClassOf(size);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = tFree[c];
+    tFree[c] = b;
 }
 }  // namespace block_pool
