@@ -127,7 +127,7 @@ void GameManager_Endless::LaunchPopUp(Transform* popUp, const std::string& score
     // The text's resting place in the template is where it flies to.
     const Vector3 rest = t->localPosition();
     t->SetLocalPosition(Vector3(0.f));
-    text->text = scoreString + "\n+" + std::to_string(points);
+    text->text.assign(scoreString).append("\n+").append(std::to_string(points));  // in the text's own buffer
     Tween::Cancel(t->gameObject());
     Ref<Transform> target = popUp;
     Ref<GameManager_Endless> self = this;
