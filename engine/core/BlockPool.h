@@ -16,6 +16,10 @@ void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;
 // False under the address sanitizer.
 bool Enabled();
+// Tops every list up to a quarter of the blocks of its size in use (and a few), so the frames
+// after a scene load build their first pieces without asking the heap. The world calls it after
+// each scene load, where allocating is expected.
+void Reserve();
 
 // Emptied vectors kept with their capacity for the next owner of the same kind (the component
 // list of an object, the child list of a transform). The stash is never destroyed, so it is
@@ -28,6 +32,17 @@ public:
         if (!Enabled() || spare->empty()) return;
         v = std::move(spare->back());
         spare->pop_back();
+    }
+    // Tops the stash up to `count` spare vectors with room for `room` elements each.
+    static void Reserve(std::size_t count, std::size_t room) {
+        std::vector<V>* spare = Stash();
+        if (!Enabled()) return;
+        count = count < kKept ? count : kKept;
+        while (spare->size() < count) {
+            V v;
+            v.reserve(room);
+            spare->push_back(std::move(v));
+        }
     }
     static void Keep(V& v) noexcept {
         std::vector<V>* spare = Stash();

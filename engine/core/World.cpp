@@ -209,8 +209,21 @@ void World::Frame(float realDeltaSeconds) {
     ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     ResumeRoutines(RoutineState::Wait::EndOfFrame);
     ProcessDestroys(false);
+    const bool reserve = reserveAfterStarts_;
+    reserveAfterStarts_ = false;
     ProcessSceneLoads();
     Compact();
+    // A new scene's starts (the frame after its build) make most of what it runs with; the pools
+    // are topped up again once they are done.
+    if (reserve) ReservePools();
+}
+
+void World::ReservePools() {
+    block_pool::Reserve();
+    // Room for a quarter of the objects alive to be built again before any is destroyed.
+    const std::size_t objects = objects_.size() / 4 + 16;
+    block_pool::VectorStash<std::vector<std::unique_ptr<Component>>>::Reserve(objects, 4);
+    block_pool::VectorStash<std::vector<Transform*>>::Reserve(objects / 2, 4);
 }
 
 void World::StartPass() {
@@ -565,6 +578,7 @@ void World::ProcessSceneLoads() {
     // built at once after it, so both wake before either's first frame. A single load asked for
     // then waits for the end of the next frame, as any load does. The rounds are bounded so
     // scenes that keep asking for one another cannot hang the frame.
+    if (pendingLoads_.empty()) return;
     constexpr int kMaxRounds = 8;
     std::vector<PendingLoad> later;
     for (int round = 0; round < kMaxRounds && !pendingLoads_.empty(); ++round) {
@@ -581,6 +595,8 @@ void World::ProcessSceneLoads() {
     }
     later.insert(later.end(), pendingLoads_.begin(), pendingLoads_.end());
     pendingLoads_.swap(later);
+    ReservePools();  // the new scene's first frames build from the pools
+    reserveAfterStarts_ = true;
 }
 
 void World::RunSceneLoads(const std::vector<PendingLoad>& loads) {

@@ -124,6 +124,7 @@ private:
     void ProcessSceneLoads();
     void RunSceneLoads(const std::vector<PendingLoad>& loads);
     void DestroyScene(int handle, bool everythingButKept);
+    void ReservePools();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every behaviour, in creation order
@@ -144,6 +145,7 @@ private:
     std::vector<GameObject*> constructed_;  // built by the prefab being built, not yet woken
     std::vector<std::vector<GameObject*>> spareBuilt_;
     uint64_t buildSerial_ = 0;
+    bool reserveAfterStarts_ = false;
     int activeScene_ = -1;
     int buildingScene_ = -1;
     int nextSceneHandle_ = 1;
