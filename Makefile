@@ -5,7 +5,9 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+# intercept_tls_get_addr=0: the leak checker's thread stopper now and then crashes at exit in a
+# process that loaded the GL driver (its thread-local blocks), failing a test that passed.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

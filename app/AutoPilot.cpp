@@ -13,6 +13,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/missions/GameManager_Missions.h"
+#include "game/missions/MissionWreckCue.h"
+#include "game/progression/DailyRewardHandler.h"
+#include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
 
 namespace {
@@ -34,9 +38,9 @@ bool GoesOn(GameObject& go) {
     label = Lower(label);
     static const char* const kGoOn[] = {"play",  "play again", "continue", "resume",    "next",     "tap to",
                                         "claim", "close",      "ok",       "no thanks", "try again"};
-    static const char* const kNot[] = {"pause", "player",  "video",  "watch", "menu",  "home",    "quit",
-                                       "exit",  "setting", "shop",   "store", "buy",   "remove",  "rate",
-                                       "share", "leader",  "how to", "help",  "level", "vehicle", "language"};
+    static const char* const kNot[] = {"pause", "player",  "video",  "watch", "menu",   "home",    "quit",
+                                       "exit",  "setting", "shop",   "store", "buy",    "remove",  "rate",
+                                       "share", "leader",  "how to", "help",  "levels", "vehicle", "language"};
     const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     const auto word = [&](const char* w) {
         const std::string_view sw(w);
@@ -101,6 +105,8 @@ void AutoPilot::Think() {
     GatherButtons();
     if (PassServiceScreen()) return;
     if (CloseUnlockCard()) return;
+    if (ClaimDailyReward()) return;
+    if (RetryMission()) return;
     if (PressGoOnButton()) return;
     if (car) Drive(*car);
 }
@@ -160,6 +166,25 @@ bool AutoPilot::CloseUnlockCard() {
     return false;
 }
 
+// The day's reward on the main screen: a person presses CLAIM and watches the coins fly to the
+// balance while the panel closes by itself. (The bot never opens the shop: it spends nothing.)
+bool AutoPilot::ClaimDailyReward() {
+    bool panelUp = false;
+    for (const DailyRewardHandler* panel : FindObjectsOfType<DailyRewardHandler>(false))
+        panelUp = panelUp || panel->IsOpen();
+    if (!panelUp) return false;
+    for (Button* b : FindObjectsOfType<Button>(false)) {
+        GameObject* go = b->gameObject();
+        if (go->name != "ClaimButton" || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+        const RectTransform* rt = RectTransform::Of(go);
+        if (!rt || rt->screenRect().width <= 0.f) continue;
+        const Vector2 c = Centre(rt->screenRect());
+        GameObject* hit = UiSystem::Get().RaycastNow(c);
+        if (hit && (hit == go || hit->transform()->IsChildOf(go->transform()))) return PressAfterALook(go, c);
+    }
+    return true;  // opening, or closing after the claim: nothing under it can be pressed
+}
+
 bool AutoPilot::PressGoOnButton() {
     GameObject* found = nullptr;
     Vector2 at{0.f};
@@ -197,6 +222,33 @@ bool AutoPilot::PressAfterALook(GameObject* found, Vector2 at) {
     holdingButton_ = true;
     seenFrames_ = 0;
     return true;
+}
+
+// A mission left to the player, tried again as a person would: after a wreck the pulsing pause
+// button and then RESTART, after the finish without the goal RETRY. True while it does so.
+bool AutoPilot::RetryMission() {
+    const auto* mission = dynamic_cast<const GameManager_Missions*>(GameManager::instance.get());
+    const GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get();
+    if (!mission || !d) return false;
+    const auto shown = [](const Ref<GameObject>& go) { return go && go->activeInHierarchy(); };
+    const auto* cue = d->GetComponent<MissionWreckCue>();
+    const char* wanted = nullptr;
+    if (shown(d->PauseWindow) && cue && cue->Cued())
+        wanted = "RESTARTButton";
+    else if (cue && cue->Cued())
+        wanted = "PauseButton";
+    else if (shown(d->GameMissionFailedWindow))
+        wanted = "RETRYButton";
+    if (!wanted) return false;
+    for (Button* b : FindObjectsOfType<Button>(false)) {
+        GameObject* go = b->gameObject();
+        const RectTransform* rt = RectTransform::Of(go);
+        if (go->name != wanted || !b->isActiveAndEnabled() || !rt || rt->screenRect().width <= 0.f) continue;
+        const Vector2 c = Centre(rt->screenRect());
+        GameObject* hit = UiSystem::Get().RaycastNow(c);
+        if (hit && (hit == go || hit->transform()->IsChildOf(go->transform()))) return PressAfterALook(go, c);
+    }
+    return false;
 }
 
 void AutoPilot::Drive(CarController& car) {

@@ -28,8 +28,10 @@ private:
     void KeepHolding(CarController& car);
     void GatherButtons();
     bool PressGoOnButton();
+    bool RetryMission();
     bool PassServiceScreen();
     bool CloseUnlockCard();
+    bool ClaimDailyReward();
     bool PressAfterALook(GameObject* found, Vector2 at);
     float Error();  // seconds
     void Down(Vector2 at);

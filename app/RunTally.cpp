@@ -5,6 +5,9 @@
 #include "engine/core/Engine.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
+#include "game/missions/GameManager_Missions.h"
+#include "game/missions/LevelStatusManager.h"
+#include "game/missions/MissionValueHolder.h"
 #include "game/services/VessaBridge.h"
 #include "game/vehicle/CarController.h"
 
@@ -68,4 +71,23 @@ void RunTally::AfterLateUpdate() {
         gap_ = 0.f;
     }
     if (crashed && !wasCrashed) cornersBeforeCrash = corners;
+    WatchMission(car);
+    ++frames_;
+}
+
+void RunTally::WatchMission(const CarController* car) {
+    const auto* run = dynamic_cast<const GameManager_Missions*>(GameManager::instance.get());
+    if (!run || mission.frame >= 0) return;
+    mission.level = LevelStatusManager::selectedLevelIndex + 1;
+    if (const MissionValueHolder* values = MissionValueHolder::instance.get()) {
+        mission.hits = values->coneHitScore;
+        mission.goal = values->TotalCones;
+    }
+    using Outcome = GameManager_Missions::Outcome;
+    const Outcome outcome = run->outcome();
+    // A wreck the run is left with is its end as much as a game over is.
+    const bool wrecked = car && car->Wrecked();
+    if (outcome == Outcome::None && !wrecked) return;
+    mission.result = outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "crashed";
+    mission.frame = frames_;
 }

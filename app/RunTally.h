@@ -35,6 +35,18 @@ public:
     // a sound track; a car that left the road without a crash makes it grow without end.
     float longestGapSeconds = 0.f;
 
+    // The first mission run of this process: its level (0 while none), how it ended ("won",
+    // "lost" at the finish, "crashed", or "none" yet), the challenge's count and goal at that
+    // moment, and the frame (from 0) on which it ended.
+    struct Mission {
+        int level = 0;
+        std::string result = "none";
+        int hits = 0;
+        int goal = 0;
+        int frame = -1;
+    };
+    Mission mission;
+
 private:
     const CarController* car_ = nullptr;
     const GameManager* manager_ = nullptr;
@@ -42,4 +54,6 @@ private:
     std::string lastSingle_;
     int lastCrashState_ = 0;
     float gap_ = 0.f;
+    int frames_ = 0;
+    void WatchMission(const CarController* car);
 };

@@ -324,6 +324,9 @@ int RunHeadless(const AppOptions& opt) {
         {"clips_watched", ads.clipsWatched},
         {"on_screen", session.services->ads.InterstitialOnScreen() || session.services->ads.ClipOnScreen()}};
     summary["crashes"] = session.tally.crashes;
+    if (const RunTally::Mission& m = session.tally.mission; m.level > 0)
+        summary["mission"] = {
+            {"level", m.level}, {"result", m.result}, {"hits", m.hits}, {"goal", m.goal}, {"frame", m.frame}};
     summary["longest_gap_s"] = std::round(static_cast<double>(session.tally.longestGapSeconds) * 100.0) / 100.0;
     const bool diverged = session.replay && session.replay->Diverged();
     if (session.replay) summary["replay_matched"] = !diverged;

@@ -4,75 +4,31 @@
 
 #include <cstdlib>
 
-#include "content/scenes/Scenes.h"
-#include "engine/audio/AudioSource.h"
+#include "bench/HeadlessGame.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderGather.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/ConstantVariables.h"
-#include "game/core/GameStatics.h"
 #include "game/core/GameStatistics.h"
 #include "game/progression/LaunchNotification.h"
 #include "game/progression/NotificationHandler.h"
 #include "game/progression/PlayerList.h"
 #include "game/progression/PlayerPresfManager.h"
-#include "game/ui/MainScreen.h"
-#include "platform/headless/HeadlessAudioDevice.h"
-#include "platform/headless/HeadlessRenderer.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/ScriptedFinger.h"
 
 namespace {
-class HeadlessRender : public EngineSystem {
-public:
-    HeadlessRenderer renderer;
-    RenderFrame frame;
-    void AfterLateUpdate() override {
-        Canvas::BuildDrawList(frame);
-        RenderGather::Gather(frame, Screen::width, Screen::height);
-        renderer.Render(frame);
-    }
-};
-
-struct Game {
-    HeadlessRender render;
-    HeadlessAudioDevice audio;
-    Game() {
-        Debug::SetQuiet(true);
-        Application::platform = RuntimePlatform::Headless;
-        Screen::SetSize(540, 960);
-        AudioSource::SetDevice(&audio);
-        World::RegisterSystem(&render);
-        RegisterScenes();
-    }
-    // A returning player's fresh launch: the main screen (which makes the notification object
-    // with the roster and the tracker), then the endless run.
-    void Launch() {
-        World::Get().Reset();
-        ResetGameStatics();
-        PlayerPrefs::ResetForTests();
-        PlayerPrefs::SetInt("EndlessHighestScore", 100);
-        MainScreen::isHelpShowOnce = true;
-        Load(ConstantVariables::MainScene_Name);
-    }
-    void Load(std::string_view scene) {
-        SceneManager::LoadScene(scene);
-        World::Get().Frame(1.f / 60.f);
-    }
-};
-
-Game& TheGame() {
-    static Game g;
-    return g;
+// A returning player's fresh launch: the main screen (which makes the notification object with the
+// roster and the tracker), then what the benchmark loads.
+void Launch() {
+    HeadlessGame::Relaunch();
+    HeadlessGame::Load(ConstantVariables::MainScene_Name);
 }
 
 // The tracker's look at every vehicle, as it runs once a second in a run.
 void BM_TrackStatus(benchmark::State& state) {
-    Game& g = TheGame();
-    g.Launch();
+    HeadlessGame& g = TheGame();
+    Launch();
     g.Load(ConstantVariables::EndlessScene_Name);
     NotificationHandler* tracker = NotificationHandler::instance.get();
     const std::int64_t before = alloc_counter::Count();
@@ -91,8 +47,8 @@ BENCHMARK(BM_TrackStatus)->Unit(benchmark::kNanosecond);
 // stopped (0): the difference is what the tracker adds to a frame. (What the run itself allocates
 // on some frames is the run's.)
 void BM_RunFrameWithTracker(benchmark::State& state) {
-    Game& g = TheGame();
-    g.Launch();
+    HeadlessGame& g = TheGame();
+    Launch();
     g.Load(ConstantVariables::EndlessScene_Name);
     if (state.range(0) == 0) NotificationHandler::instance->CancelInvoke("TrackStatus");
     ScriptedFinger finger;
@@ -124,8 +80,8 @@ BENCHMARK(BM_RunFrameWithTracker)
 // A vehicle won during a run: the tracker finds the goal, the panel comes with the vehicle's model
 // and its text, and later goes. Heap allocations of one announcement, in the run scene.
 void BM_AnnounceAVehicle(benchmark::State& state) {
-    Game& g = TheGame();
-    g.Launch();
+    HeadlessGame& g = TheGame();
+    Launch();
     g.Load(ConstantVariables::EndlessScene_Name);
     NotificationHandler* tracker = NotificationHandler::instance.get();
     LaunchNotification* panel = LaunchNotification::instance.get();
@@ -157,8 +113,8 @@ void BM_AnnounceAVehicle(benchmark::State& state) {
 BENCHMARK(BM_AnnounceAVehicle)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_LoadPlayerSelection(benchmark::State& state) {
-    Game& g = TheGame();
-    g.Launch();
+    HeadlessGame& g = TheGame();
+    Launch();
     g.Load(ConstantVariables::PlayerSelectionScene_Name);  // the first load builds the shared meshes
     for (auto _ : state) g.Load(ConstantVariables::PlayerSelectionScene_Name);
     state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
@@ -167,8 +123,8 @@ void BM_LoadPlayerSelection(benchmark::State& state) {
 BENCHMARK(BM_LoadPlayerSelection)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMainScreen(benchmark::State& state) {
-    Game& g = TheGame();
-    g.Launch();
+    HeadlessGame& g = TheGame();
+    Launch();
     for (auto _ : state) g.Load(ConstantVariables::MainScene_Name);
     state.counters["objects"] = static_cast<double>(World::Get().ObjectCount());
 }

@@ -38,17 +38,6 @@ class Reader : public TrackTables::TableReader {
 public:
     using TableReader::TableReader;
 
-    template <std::size_t N>
-    int Choice(const json& obj, std::string_view key, const std::string& path,
-               const std::array<std::string_view, N>& names) const {
-        const std::string s = String(obj, key, path);
-        for (std::size_t i = 0; i < N; ++i)
-            if (names[i] == s) return static_cast<int>(i);
-        std::string known;
-        for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-        Fail(Join(path, key), "unknown '" + s + "' (one of " + known + ")");
-    }
-
     Vehicle ReadVehicle(const json& j, const std::string& path, bool first) const {
         if (!j.is_object()) Fail(path, "expected an object");
         OnlyKeys(j, path, {"model", "name", "goal", "value", "drivetrain"});
@@ -56,13 +45,13 @@ public:
         v.model = String(j, "model", path);
         if (ModelNumber(v.model) == 0) Fail(Join(path, "model"), "'" + v.model + "' is not a vehicle model");
         v.name = String(j, "name", path);
-        v.goal = static_cast<PlayerData::UnlockType>(Choice(j, "goal", path, kGoalNames));
+        v.goal = static_cast<PlayerData::UnlockType>(IndexOf(j, "goal", path, kGoalNames));
         // Nothing in the game counts falls into the water: such a goal could never be reached.
         if (!first && v.goal == PlayerData::Fall_X_times_in_Water)
             Fail(Join(path, "goal"), "the water-fall goal can never be reached");
         v.value = Integer(j, "value", path, 0, 100000);
         if (!first && v.value < 1) Fail(Join(path, "value"), "a goal of 0 is reached before any play");
-        v.drivetrain = static_cast<Drivetrain>(Choice(j, "drivetrain", path, kDrivetrains));
+        v.drivetrain = static_cast<Drivetrain>(IndexOf(j, "drivetrain", path, kDrivetrains));
         return v;
     }
 

@@ -7,6 +7,7 @@
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/ScreenEffects.h"
 #include "content/scenes/ServiceObjects.h"
+#include "content/ui/CoinShop.h"
 #include "content/ui/Notifications.h"
 #include "content/ui/SettingsPanels.h"
 #include "content/ui/UiKit.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "game/core/GameStatistics.h"
+#include "game/progression/CoinsHandler.h"
 #include "game/services/MoreApps_Invoke.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/RateUs_Invoke.h"
@@ -99,10 +101,13 @@ void BuildBestScore(Transform* root, MainScreen* screen) {
                                                          {0, 0}, {500, 110}, TextAnchor::MiddleCenter, UiKit::kGold);
 }
 
-// Coins and the environment shop come with the coins work: the balance sits left of the best
-// score, the shop button in the third row.
-void BuildCoinsArea(Transform* root) { UiKit::Node("CoinsArea", root, {0.5f, 0.5f}, {-400, 5}, {220, 110}); }
-void BuildShopArea(Transform* buttons) { UiKit::Node("ShopArea", buttons, {0.5f, 0.5f}, {355, -390}, {330, 120}); }
+// The coin balance sits left of the best score; the daily reward's coins fly to it.
+void BuildCoinsArea(Transform* root) {
+    CoinsHandler* coins = BuildCoinBalance(root, {0.5f, 0.5f}, {-400, 5}, {220, 110});
+    BuildDailyRewardPanel(coins->transform());
+}
+// The environment shop's button in the third row; its window opens over the whole screen.
+void BuildShopArea(Transform* buttons) { BuildEnvironmentShop(buttons, {0.5f, 0.5f}, {355, -390}, {330, 120}); }
 
 // The mission levels and the stars won in them.
 void BuildLevelArea(Transform* buttons, MainScreen* screen) {

@@ -5,6 +5,7 @@
 #include "content/models/Models.h"
 #include "content/models/RoadMeshes.h"
 #include "content/prefabs/ModelObject.h"
+#include "content/scenes/EndlessScene.h"
 #include "content/track/TrackPrefabs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -37,19 +38,10 @@ public:
 };
 
 void Lighting() {
-    RenderSettings::ambientSkyColor = Color::Bytes(175, 208, 255);
-    RenderSettings::ambientEquatorColor = Color::Bytes(150, 158, 170);
-    RenderSettings::ambientGroundColor = Color::Bytes(70, 80, 70);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::Linear;
-    RenderSettings::fogColor = Color::Bytes(186, 214, 246);
+    EndlessParts::BuildWorld();
+    // The backdrop's piece of track is short: the fog closes in sooner.
     RenderSettings::fogStartDistance = 40.f;
     RenderSettings::fogEndDistance = 120.f;
-    GameObject* sun = GameObject::Create("Sun");
-    auto* light = sun->AddComponent<Light>();
-    light->intensity = 1.05f;
-    light->color = Color::Bytes(255, 244, 226);
-    sun->transform()->SetRotation(Quat::Euler(52.f, -35.f, 0.f));
 }
 
 // A corner cell at the origin (entered heading +z, left heading -x) with straights either side

@@ -11,10 +11,12 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/RawImage.h"
 #include "game/core/GameManager_Endless.h"
+#include "game/missions/MissionWreckCue.h"
 #include "game/ui/DefaultButton.h"
 #include "game/ui/FinishScreenUpdateScore.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/WobbleEffect.h"
 
 namespace {
 const Color kMultiplierGreen = Color::Bytes(140, 255, 160);
@@ -209,6 +211,26 @@ void BuildScore(GamePlayScreenButtons* d, Transform* g) {
     Caption("TurnsCaption", g, "CORNERS TO NEXT STAGE", {0.5f, 1.f}, {0, -300}, {440, 44}, TextAnchor::MiddleCenter);
 }
 
+// The praise pop-up keeps to the band below the car, over the road already driven: it enters at
+// twice its size (a little more as its curve swings back), so at rest it is under half the
+// screen's width and clear of the score pop-ups' lanes below it. Then the count before the car
+// sets off: big, in the middle, over the road ahead.
+void BuildPraiseAndCount(GamePlayScreenButtons* d, Transform* parent) {
+    Text* praise = UiKit::Label("Complement_PopupText", parent, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
+                                TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
+    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
+    praise->resizeTextForBestFit = true;
+    praise->resizeTextMinSize = 28;
+    praise->resizeTextMaxSize = 72;
+    praise->gameObject()->SetActive(false);
+    d->Complement_PopupText = praise;
+
+    Text* ready = UiKit::Label("GetReady", parent, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380},
+                               TextAnchor::MiddleCenter, UiKit::kGold);
+    ready->gameObject()->SetActive(false);
+    d->getReadyText = ready;
+}
+
 void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Transform* root) {
     GameObject* game = UiKit::Node("GameWindow", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
     UiKit::Fill(game);
@@ -232,23 +254,7 @@ void BuildGameWindow(GamePlayScreenButtons* d, GameManager_Endless& manager, Tra
     d->Life1 = Lives("Life1", g, 1, heart);
     d->Life0 = Lives("Life0", g, 0, heart);
 
-    // The praise pop-up keeps to the band below the car, over the road already driven: it enters
-    // at twice its size (a little more as its curve swings back), so at rest it is under half the
-    // screen's width and clear of the score pop-ups' lanes below it.
-    Text* praise = UiKit::Label("Complement_PopupText", g, "", 72, {0.5f, 0.f}, {0, kPraiseHeight}, kPraiseSize,
-                                TextAnchor::MiddleCenter, Color::Bytes(251, 255, 0));
-    praise->rectTransform()->Set({0.5f, 0.f}, {0.5f, 0.5f}, {0, kPraiseHeight}, kPraiseSize);
-    praise->resizeTextForBestFit = true;
-    praise->resizeTextMinSize = 28;
-    praise->resizeTextMaxSize = 72;
-    praise->gameObject()->SetActive(false);
-    d->Complement_PopupText = praise;
-
-    // The count before the car sets off: big, in the middle, over the road ahead.
-    Text* ready = UiKit::Label("GetReady", g, "3", 280, {0.5f, 0.5f}, {0, 300}, {800, 380}, TextAnchor::MiddleCenter,
-                               UiKit::kGold);
-    ready->gameObject()->SetActive(false);
-    d->getReadyText = ready;
+    BuildPraiseAndCount(d, g);
 
     // The stage end's caption: over the road, which the car now drives by itself; part of the
     // in-run display, so it goes when the upgrade screen opens.
@@ -288,12 +294,13 @@ GameOverUi* BuildGameOverOverlay(GamePlayScreenButtons* d, GameManager_Endless& 
     return over;
 }
 
-void BuildPauseWindow(GamePlayScreenButtons* d, Transform* root) {
+void BuildPauseWindow(GamePlayScreenButtons* d, Transform* root,
+                      Handler restart = &GamePlayScreenButtons::Restart_Endless_Level) {
     UiKit::Window w = UiKit::MakeWindow("PauseWindow", root, "PAUSED", {860, 900});
     Body("PauseHint", w.card->transform(), "The car waits for you.", 215, 860, 48);
     MakeDefault(UiKit::ButtonColumn(w.card->transform(), 70,
                                     {{"RESUME", UiKit::kGo, Call(d, &GamePlayScreenButtons::Continue_Level)},
-                                     {"RESTART", UiKit::kCalm, Call(d, &GamePlayScreenButtons::Restart_Endless_Level)},
+                                     {"RESTART", UiKit::kCalm, Call(d, restart)},
                                      {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->PauseWindow = w.root;
 }
@@ -334,7 +341,8 @@ void BuildMissionWindows(GamePlayScreenButtons* d, Transform* root) {
                                      {"MAIN MENU", UiKit::kMuted, Call(d, &GamePlayScreenButtons::GoToMainMenu)}}));
     d->GameCrashWindow = crash.root;
 
-    Text* winText = Big("GameWinText", root, "LEVEL CLEAR!", 150, {0, 360}, {1000, 220}, UiKit::kGold);
+    // No wider than the win window's card, which covers it when it comes.
+    Text* winText = Big("GameWinText", root, "LEVEL CLEAR!", 150, {0, 360}, {820, 220}, UiKit::kGold);
     winText->gameObject()->SetActive(false);
     d->GameWinText = winText->gameObject();
 
@@ -383,6 +391,83 @@ void BuildContinueWindows(GamePlayScreenButtons* d, Transform* root) {
                                                                         if (ref) ref->RewardFailalert(false);
                                                                     }}}));
     d->alert = fail.root;
+}
+
+// A mission's in-run display: the challenge's count with the icon of what it counts, the lives,
+// and a pause button that also works after a wreck (a mission leaves a wrecked run to the
+// player), with the cue that points the player to it then.
+void BuildMissionGameWindow(GamePlayScreenButtons* d, Transform* root, MissionWreckCue* cue) {
+    GameObject* game = UiKit::Node("GameWindow", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    UiKit::Fill(game);
+    d->GameWindow = game;
+    Transform* g = game->transform();
+
+    GameObject* scoreParent = UiKit::Node("ScoreParent", g, {0.5f, 1.f}, {0, -40}, {1000, 200});
+    d->scoreParent = scoreParent;
+    Text* score = UiKit::Label("ScoreText", scoreParent->transform(), "0/0", 150, {0.5f, 0.5f}, {40, 0}, {560, 200});
+    score->resizeTextForBestFit = true;
+    score->resizeTextMinSize = 70;
+    score->resizeTextMaxSize = 150;
+    d->ScoreText = score;
+    GameObject* icon = UiKit::Node("ScoreUnitIcon", scoreParent->transform(), {0.5f, 0.5f}, {-100, 0}, {110, 110});
+    auto* iconImage = icon->AddComponent<RawImage>();
+    iconImage->texture = UiKit::StarIcon();
+    iconImage->raycastTarget = false;
+    d->scoreUnitIcon = iconImage;
+    auto* beside = scoreParent->AddComponent<IconBesideText>();
+    beside->text = score;
+    beside->icon = icon->transform();
+
+    const auto heart = UiKit::HeartIcon();
+    d->Life3 = Lives("Life3", g, 3, heart);
+    d->Life2 = Lives("Life2", g, 2, heart);
+    d->Life1 = Lives("Life1", g, 1, heart);
+    d->Life0 = Lives("Life0", g, 0, heart);
+
+    // A glow behind the pause button that shows with the wreck cue.
+    Image* glow = UiKit::Panel("PauseGlow", g, Color::Bytes(255, 92, 80, 200), {1.f, 1.f}, {-21, -21}, {180, 180});
+    glow->raycastTarget = false;
+    Button* pause = UiKit::PushButton("PauseButton", g, "", {1.f, 1.f}, {-36, -36}, {150, 150},
+                                      Color::Bytes(22, 28, 52, 230), Call(d, &GamePlayScreenButtons::PauseLevel));
+    for (float x : {-24.f, 24.f}) {
+        Image* bar = UiKit::Panel("PauseBar", pause->transform(), UiKit::kInk, {0.5f, 0.5f}, {x, 0}, {28, 84});
+        bar->raycastTarget = false;
+    }
+
+    // Below the car, so the wreck stays in view; an arrow under the lives points at the button.
+    GameObject* wreck = UiKit::Node("WreckCue", g, {0.5f, 0.5f}, {0, -430}, {1000, 420});
+    Image* plate =
+        UiKit::Panel("WreckPlate", wreck->transform(), Color::Bytes(22, 28, 52, 235), {0.5f, 0.5f}, {0, 0}, {940, 380});
+    plate->raycastTarget = false;
+    UiKit::Label("WreckTitle", wreck->transform(), "WRECKED!", 130, {0.5f, 0.5f}, {0, 90}, {900, 170},
+                 TextAnchor::MiddleCenter, Color::Bytes(255, 92, 80));
+    Text* hint = UiKit::Label("WreckHint", wreck->transform(), "Tap PAUSE, top right, to try again", 54, {0.5f, 0.5f},
+                              {0, -70}, {900, 120}, TextAnchor::MiddleCenter, UiKit::kInk);
+    hint->resizeTextForBestFit = true;
+    hint->resizeTextMinSize = 36;
+    hint->resizeTextMaxSize = 54;
+    GameObject* arrow = UiKit::Node("WreckArrow", g, {1.f, 1.f}, {-66, -300}, {90, 110});
+    auto* arrowImage = arrow->AddComponent<RawImage>();
+    arrowImage->texture = UiKit::ArrowUpIcon();
+    arrowImage->color = Color::Bytes(255, 92, 80);
+    arrowImage->raycastTarget = false;
+    arrow->SetActive(false);
+    // It pulses with the button from the moment it shows.
+    auto* pulse = arrow->AddComponent<WobbleEffect>();
+    pulse->dur = 0.35f;
+    pulse->wobbleAmount = 1.25f;
+    cue->arrow = arrow;
+    glow->gameObject()->SetActive(false);
+    cue->glow = glow->gameObject();
+    cue->caption = wreck;
+    cue->pauseButton = pause->gameObject();
+
+    BuildPraiseAndCount(d, g);
+}
+
+GameObject* Named(Transform* root, const char* name) {
+    Transform* t = root->FindDeep(name);
+    return t ? t->gameObject() : nullptr;
 }
 }  // namespace
 
@@ -439,5 +524,26 @@ Prefab ScorePopUpPrefab() {
         t->resizeTextMinSize = 28;
         t->resizeTextMaxSize = 46;
         t->transform()->SetLocalPosition({0.f, kPopUpFlight, 0.f});
+    });
+}
+
+Prefab MissionRunDisplayPrefab() {
+    return Prefab("GameplayUI", [](GameObject& root) {
+        Canvas* canvas = UiKit::MakeCanvas("RunDisplay", 25);
+        GameObject* displayObject = canvas->gameObject();
+        displayObject->transform()->SetParent(root.transform(), false);
+        Transform* t = displayObject->transform();
+        auto* d = displayObject->AddComponent<GamePlayScreenButtons>();
+        auto* cue = displayObject->AddComponent<MissionWreckCue>();
+        BuildMissionGameWindow(d, t, cue);
+        BuildPauseWindow(d, t, &GamePlayScreenButtons::Restart_Level);
+        BuildMissionWindows(d, t);
+        BuildContinueWindows(d, t);
+        cue->resumeButton = Named(d->PauseWindow->transform(), "RESUMEButton");
+        cue->restartButton = Named(d->PauseWindow->transform(), "RESTARTButton");
+        for (GameObject* w : {d->PauseWindow.get(), d->GameCrashWindow.get(), d->GameWinWindow.get(),
+                              d->GameMissionFailedWindow.get(), d->WatchVideoAlertMain.get()})
+            w->SetActive(false);
+        AddRunDisplayEffects(displayObject);
     });
 }

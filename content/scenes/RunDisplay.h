@@ -13,5 +13,8 @@ struct RunDisplay {
     GameOverUi* gameOver = nullptr;
 };
 RunDisplay BuildRunDisplay(GameManager_Endless& manager);
+// A mission's run display: the challenge's count, lives, pause, and the windows of a mission run
+// (pause, crash, win, challenge failed). The mission manager makes a copy when the run starts.
+Prefab MissionRunDisplayPrefab();
 // A pop-up: its own overlay canvas with one text that flies from the middle of the road up.
 Prefab ScorePopUpPrefab();

@@ -1,11 +1,12 @@
 #include "content/scenes/Scenes.h"
 
-#include "content/scenes/ComingSoonScreen.h"
 #include "content/scenes/EndlessScene.h"
 #include "content/scenes/EntryScene.h"
 #include "content/scenes/GameplayEssentialsScene.h"
 #include "content/scenes/HelpScenes.h"
+#include "content/scenes/LevelsScene.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/MissionScene.h"
 #include "content/scenes/PlayerSelectionScene.h"
 #include "content/scenes/ShowcaseScene.h"
 #include "engine/core/SceneManager.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
     SceneManager::AddToBuild(std::string(C::EntryScene_Name), BuildEntryScene);
     SceneManager::AddToBuild(std::string(C::MainScene_Name), BuildMainMenuScene);
     SceneManager::AddToBuild(std::string(C::LevelScene_Name), BuildLevelsScene);
+    RegisterMissionScenes();
     SceneManager::AddToBuild(std::string(C::PlayerSelectionScene_Name), BuildPlayerSelectionScene);
     SceneManager::AddToBuild(std::string(C::EndlessScene_Name), BuildEndlessScene);
     SceneManager::AddToBuild(std::string(C::Gameplay_Essentials_Scene_Name), BuildGameplayEssentialsScene);

@@ -25,22 +25,11 @@ class Reader : public TrackTables::TableReader {
 public:
     using TableReader::TableReader;
 
-    template <std::size_t N>
-    int Choice(const json& obj, std::string_view key, const std::string& path,
-               const std::array<std::string_view, N>& names) const {
-        const std::string s = String(obj, key, path);
-        for (std::size_t i = 0; i < N; ++i)
-            if (names[i] == s) return static_cast<int>(i);
-        std::string known;
-        for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-        Fail(Join(path, key), "unknown kind '" + s + "' (one of " + known + ")");
-    }
-
     TailLook Tail(const json& obj, const std::string& path) const {
         if (!obj.is_object()) Fail(path, "expected an object");
         OnlyKeys(obj, path, {"kind", "colour", "colourAlt"});
         TailLook t;
-        t.kind = static_cast<TailKind>(Choice(obj, "kind", path, kTailNames));
+        t.kind = static_cast<TailKind>(IndexOf(obj, "kind", path, kTailNames));
         t.colour = Colour(obj, "colour", path);
         t.colourAlt = Colour(obj, "colourAlt", path);
         return t;
@@ -84,7 +73,7 @@ public:
         const std::string effectPath = Join(path, "effect");
         const json& effect = Object(j, "effect", path);
         OnlyKeys(effect, effectPath, {"kind", "colour", "colourAlt"});
-        t.effect = static_cast<EffectKind>(Choice(effect, "kind", effectPath, kEffectNames));
+        t.effect = static_cast<EffectKind>(IndexOf(effect, "kind", effectPath, kEffectNames));
         t.effectColour = Colour(effect, "colour", effectPath);
         t.effectColourAlt = Colour(effect, "colourAlt", effectPath);
 

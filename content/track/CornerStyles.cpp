@@ -106,26 +106,29 @@ const RoadLook& LookForStage(const TrackTables::StraightTileTable& tiles, int st
 
 }  // namespace
 
+Prefab CornerStylePrefab(const CornerStyle& style, const RoadLook& look, int lookStage, std::string name) {
+    MeshesFor(look);  // build the shared meshes now, not inside the first copy
+    const Prefab dropping = style.droppingLane ? DroppingLanePrefab(lookStage) : Prefab();
+    return Prefab(std::move(name), [style, look, dropping](GameObject& root) {
+        AddRoad(root, look, style);
+        AddVolumes(root, style);
+        GameObject* obstacles = Child(root.transform(), "Obstacles");
+        for (const auto& o : style.obstacles) AddObstacle(obstacles->transform(), root.transform(), o);
+        if (dropping) {
+            root.tag = "DroppingLaneCorner";
+            root.AddComponent<StraightLanePrefabHolder>()->droppingLane = dropping;
+        }
+    });
+}
+
 std::vector<Prefab> CornerStylePrefabs() {
     const auto& styles = TrackTables::CornerStyles();
     const auto& tiles = TrackTables::StraightTiles();
     if (!styles || !tiles) return {};
     std::vector<Prefab> out;
     out.reserve(styles->styles.size());
-    for (const CornerStyle& style : styles->styles) {
-        const RoadLook look = LookForStage(*tiles, style.stage);
-        MeshesFor(look);  // build the shared meshes now, not inside the first copy
-        const Prefab dropping = style.droppingLane ? DroppingLanePrefab(style.stage) : Prefab();
-        out.emplace_back(CornerStyleName(style.id), [style, look, dropping](GameObject& root) {
-            AddRoad(root, look, style);
-            AddVolumes(root, style);
-            GameObject* obstacles = Child(root.transform(), "Obstacles");
-            for (const auto& o : style.obstacles) AddObstacle(obstacles->transform(), root.transform(), o);
-            if (dropping) {
-                root.tag = "DroppingLaneCorner";
-                root.AddComponent<StraightLanePrefabHolder>()->droppingLane = dropping;
-            }
-        });
-    }
+    for (const CornerStyle& style : styles->styles)
+        out.push_back(
+            CornerStylePrefab(style, LookForStage(*tiles, style.stage), style.stage, CornerStyleName(style.id)));
     return out;
 }

@@ -2,12 +2,14 @@
 // Reads one JSON table with checks that name the file and the field of anything wrong
 // (TableError). Shared by the content tables.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/track/TrackTables.h"
 #include "engine/core/MathTypes.h"
@@ -166,6 +168,45 @@ public:
         std::string names;
         for (const auto& o : options) names += (names.empty() ? "" : ", ") + std::string(o.first);
         Fail(Join(path, key), "'" + s + "' is not one of " + names);
+    }
+
+    // The position of a string field's value among `names`.
+    template <std::size_t N>
+    int IndexOf(const json& obj, std::string_view key, const std::string& path,
+                const std::array<std::string_view, N>& names) const {
+        const std::string s = String(obj, key, path);
+        for (std::size_t i = 0; i < N; ++i)
+            if (names[i] == s) return static_cast<int>(i);
+        std::string known;
+        for (std::string_view n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+        Fail(Join(path, key), "unknown '" + s + "' (one of " + known + ")");
+    }
+
+    // An object placed at one point ("at": [x, z]) or as a row of evenly spaced copies ("line":
+    // from, to, count); each placement of `base` goes onto `out`.
+    template <class Placed>
+    void Placements(const json& obj, const std::string& path, const Placed& base, float reach, int maxCount,
+                    std::vector<Placed>& out) const {
+        const json* at = Find(obj, "at");
+        const json* line = Find(obj, "line");
+        if ((at != nullptr) == (line != nullptr)) Fail(path, "give exactly one of 'at' and 'line'");
+        if (at) {
+            Placed o = base;
+            o.at = Pair(*at, Join(path, "at"), reach);
+            out.push_back(o);
+            return;
+        }
+        const std::string lp = Join(path, "line");
+        Object(*line, lp);
+        OnlyKeys(*line, lp, {"from", "to", "count"});
+        const Vector2 from = Pair(Need(*line, "from", lp), Join(lp, "from"), reach);
+        const Vector2 to = Pair(Need(*line, "to", lp), Join(lp, "to"), reach);
+        const int count = Integer(*line, "count", lp, 2, maxCount);
+        for (int k = 0; k < count; ++k) {
+            Placed o = base;
+            o.at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(count - 1));
+            out.push_back(o);
+        }
     }
 
 protected:

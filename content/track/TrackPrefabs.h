@@ -10,8 +10,17 @@
 
 #include "engine/core/Prefab.h"
 
+namespace TrackTables {
+struct CornerStyle;
+struct RoadLook;
+}  // namespace TrackTables
+
 // Index = corner style number (48). Empty if the embedded table is bad (logged).
 std::vector<Prefab> CornerStylePrefabs();
+// One corner template of `style` in another road look (its dropping lane in the look of
+// `lookStage`); the name must contain "Corner" (the placement check reads it).
+Prefab CornerStylePrefab(const TrackTables::CornerStyle& style, const TrackTables::RoadLook& look, int lookStage,
+                         std::string name);
 // One look per upgrade stage (index = stage - 1) and the ordinary tile between them.
 std::vector<Prefab> StraightTilePrefabs();
 Prefab DefaultStraightPrefab();
@@ -21,6 +30,9 @@ Prefab DroppingLanePrefab(int stage);
 std::vector<Prefab> BuildingSetPrefabs();
 // The environment upgrade levels, poorest first.
 std::vector<Prefab> DecorationPrefabs();
+// For the shop: each level around a corner of road (the cell, a tile before and after it, on
+// grass), with all its pieces or only those it adds to the level before.
+std::vector<Prefab> DecorationPreviewPrefabs(bool addedOnly);
 // The sparks where a power cube is collected (they remove themselves).
 Prefab PowerCubeBlastPrefab();
 // The sparks over a gate key when it is pressed.

@@ -107,26 +107,7 @@ void ReadObstacles(const Reader& r, const json& list, const std::string& listPat
                                                           {"fallingContainer", ObstacleKind::FallingContainer},
                                                           {"gate", ObstacleKind::Gate},
                                                           {"powerCube", ObstacleKind::PowerCube}});
-        ObstacleDef base = ReadObstacleCommon(r, j, path, kind);
-        const json* at = r.Find(j, "at");
-        const json* line = r.Find(j, "line");
-        if ((at != nullptr) == (line != nullptr)) r.Fail(path, "give exactly one of 'at' and 'line'");
-        if (at) {
-            base.at = r.Pair(*at, Reader::Join(path, "at"), kReach);
-            out.push_back(base);
-            continue;
-        }
-        const std::string lp = Reader::Join(path, "line");
-        r.Object(*line, lp);
-        r.OnlyKeys(*line, lp, {"from", "to", "count"});
-        const Vector2 from = r.Pair(r.Need(*line, "from", lp), Reader::Join(lp, "from"), kReach);
-        const Vector2 to = r.Pair(r.Need(*line, "to", lp), Reader::Join(lp, "to"), kReach);
-        const int count = r.Integer(*line, "count", lp, 2, 20);
-        for (int k = 0; k < count; ++k) {
-            ObstacleDef o = base;
-            o.at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(count - 1));
-            out.push_back(o);
-        }
+        r.Placements(j, path, ReadObstacleCommon(r, j, path, kind), kReach, 20, out);
     }
 }
 
@@ -280,11 +261,24 @@ DecorationTable ParseDecorations(std::string_view text, std::string_view fileNam
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string path = Reader::Index("levels", i);
         const json& j = r.Object(levels[i], path);
-        r.OnlyKeys(j, path, {"name", "add"});
+        r.OnlyKeys(j, path, {"name", "price", "caption", "add"});
         DecorationLevel level;
         level.name = r.String(j, "name", path);
+        level.caption = r.String(j, "caption", path);
+        // The shop sells the levels in order, so each costs more than the one before; the first
+        // is what every player has.
+        if (i == 0) {
+            level.price = r.Integer(j, "price", path, 0, 0);
+        } else {
+            const int cheapest = t.levels.back().price + 1;
+            level.price = r.Integer(j, "price", path, 1, kMaxDecorationPrice);
+            if (level.price < cheapest)
+                r.Fail(Reader::Join(path, "price"),
+                       "must be more than the level before (" + std::to_string(cheapest - 1) + ")");
+        }
         const json& add = r.Array(j, "add", path);
         if (add.empty()) r.Fail(Reader::Join(path, "add"), "each level must add something to the one before");
+        level.firstAdded = shown.size();
         for (std::size_t k = 0; k < add.size(); ++k)
             shown.push_back(ReadPiece(r, add[k], Reader::Index(Reader::Join(path, "add"), k)));
         level.pieces = shown;

@@ -89,7 +89,10 @@ struct BuildingSetTable {
 
 struct DecorationLevel {
     std::string name;
+    int price = 0;                   // coins that buy this level in the shop; 0 for the first
+    std::string caption;             // what the level adds, in a few words
     std::vector<ScenePiece> pieces;  // everything shown at this level, earlier levels included
+    std::size_t firstAdded = 0;      // pieces from here on are the ones this level adds
 };
 
 struct DecorationTable {
@@ -99,6 +102,7 @@ struct DecorationTable {
 inline constexpr int kCornerStyleCount = 48;
 inline constexpr int kBuildingSetCount = 18;
 inline constexpr int kMinDecorationLevels = 8;
+inline constexpr int kMaxDecorationPrice = 1000000;
 inline constexpr int kMinStraightLooks = 12;
 
 // The embedded text of a table by file name ("corner_styles.json"); empty when unknown.

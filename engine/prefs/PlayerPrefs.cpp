@@ -766,11 +766,10 @@ void CloseLocked(Store& s) {
     s.failing = s.warnedFailure = false;
 }
 
-void SetValue(std::string_view key, Value&& v) {
-    Store& s = TheStore();
-    std::lock_guard lock(s.mutex);
+// Puts a value in memory and marks it for the next write; false when it holds that value already.
+bool StageValue(Store& s, std::string_view key, Value&& v) {
     auto it = s.values.find(key);
-    if (it != s.values.end() && !it->second.gone && it->second.SameAs(v)) return;
+    if (it != s.values.end() && !it->second.gone && it->second.SameAs(v)) return false;
     if (it == s.values.end()) {
         it = s.values.emplace(std::string(key), std::move(v)).first;
     } else {
@@ -780,7 +779,13 @@ void SetValue(std::string_view key, Value&& v) {
         it->second.gone = false;
     }
     MarkDirty(s, *it);
-    Persist(s);
+    return true;
+}
+
+void SetValue(std::string_view key, Value&& v) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    if (StageValue(s, key, std::move(v))) Persist(s);
 }
 
 // The stored value of `key` if it has `kind`, else null.
@@ -874,6 +879,15 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) { SetValue(key, Value{Kind::Int, value, {}}); }
+
+void PlayerPrefs::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    bool changed = false;
+    for (const auto& [key, value] : values) changed = StageValue(s, key, Value{Kind::Int, value, {}}) || changed;
+    // One write for all of them: WritePending commits every waiting change in one transaction.
+    if (changed) Persist(s);
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     Store& s = TheStore();

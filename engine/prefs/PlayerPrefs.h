@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The player's saved values: settings, progress, purchases.
@@ -39,6 +41,9 @@ public:
     // A key stored with another kind reads as the default.
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
+    // Several integers in one write: a killed or failing write leaves the file with all of them or
+    // with none (for values that only make sense together, such as a reward and its coins).
+    static void SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static void SetString(std::string_view key, std::string_view value);
     static float GetFloat(std::string_view key, float defaultValue = 0.f);

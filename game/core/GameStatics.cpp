@@ -12,6 +12,7 @@
 #include "game/missions/LevelStatusManager.h"
 #include "game/missions/MissionValueHolder.h"
 #include "game/progression/DailyRewardHandler.h"
+#include "game/progression/EvnUpgradeHandler.h"
 #include "game/progression/LaunchNotification.h"
 #include "game/progression/NotificationHandler.h"
 #include "game/progression/PlayerList.h"
@@ -60,6 +61,7 @@ void ResetGameStatics() {
     MissionValueHolder::ResetStatics();
     // Progression
     DailyRewardHandler::ResetStatics();
+    EvnUpgradeHandler::ResetStatics();
     LaunchNotification::ResetStatics();
     NotificationHandler::ResetStatics();
     PlayerList::ResetStatics();

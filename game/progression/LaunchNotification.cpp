@@ -21,6 +21,7 @@
 #include "game/services/VessaBridge.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/MainMenu.h"
 
 Ref<LaunchNotification> LaunchNotification::instance;
 Event<> LaunchNotification::OnCompleteNotification;
@@ -75,6 +76,8 @@ void LaunchNotification::Awake() {
     GamePlayScreenButtons::OnGamePaused.Add(this, &LaunchNotification::OnGamePaused);
     GamePlayScreenButtons::OnGameResumed.Add(this, &LaunchNotification::ResetPlaneDistance);
     GamePlayScreenButtons::OnGameOver.Add(this, &LaunchNotification::ResetPlaneDistance);
+    // After an endless game over the cards wait for the main screen's doors to open.
+    MainMenu::OnBgAnimationCompleted.Add(this, &LaunchNotification::OnBgAnimationCompleted);
 }
 
 void LaunchNotification::Start() {
@@ -143,6 +146,7 @@ void LaunchNotification::OnDestroy() {
     GamePlayScreenButtons::OnGamePaused.Remove(this, &LaunchNotification::OnGamePaused);
     GamePlayScreenButtons::OnGameResumed.Remove(this, &LaunchNotification::ResetPlaneDistance);
     GamePlayScreenButtons::OnGameOver.Remove(this, &LaunchNotification::ResetPlaneDistance);
+    MainMenu::OnBgAnimationCompleted.Remove(this, &LaunchNotification::OnBgAnimationCompleted);
     DailyRewardHandler::OnRewardClosed.Remove(this, &LaunchNotification::ResetCounter);
     if (instance.get() == this) instance.reset();
 }
@@ -169,6 +173,8 @@ void LaunchNotification::PlaceCopy(GameObject* copy, const Ref<Transform>& spawn
 void LaunchNotification::SwitchCamera(bool on, bool keepMainScreen) {
     Camera* cam = notificationCamera.get();
     if (!cam) return;
+    // The scene's only camera draws the whole scene: switched off with the panel, it went black.
+    if (!on && sceneCamera_) return;
     if (!on && keepMainScreen && cam->gameObject()->layer == Layers::MainScreen) return;
     cam->gameObject()->SetActive(on);
 }
@@ -359,17 +365,22 @@ void LaunchNotification::HideCardOnLoad() {
 
 void LaunchNotification::FindCameras() {
     const std::vector<Camera*> cams = Camera::All();
+    const bool only = cams.size() == 1 && cams.front() && !cams.front()->gameObject()->IsDestroyPending();
+    sceneCamera_ = false;
     for (Camera* cam : cams) {
         if (!cam || cam->gameObject()->IsDestroyPending()) continue;
         const int layer = cam->gameObject()->layer;
         if (layer != Layers::Notification && layer != Layers::MainScreen) continue;
         if (canvas) canvas->worldCamera = cam;
         notificationCamera = cam;
-        if (layer != Layers::MainScreen) cam->gameObject()->SetActive(false);
+        // A scene's only camera moved to the layer at an earlier load (an additive one) stays on.
+        if (layer != Layers::MainScreen && !only) cam->gameObject()->SetActive(false);
     }
-    if (cams.size() == 1 && cams.front() && !cams.front()->gameObject()->IsDestroyPending()) {
+    if (only) {
         if (canvas) canvas->worldCamera = cams.front();
         SetLayerRecursively(cams.front()->gameObject(), Layers::Notification);
+        notificationCamera = cams.front();
+        sceneCamera_ = true;
     }
 }
 

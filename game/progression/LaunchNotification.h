@@ -98,5 +98,6 @@ private:
     void DropPanelModel();
 
     bool survivor_ = false;
+    bool sceneCamera_ = false;                  // the notification camera is the scene's only one: it stays on
     std::vector<Ref<GameObject>> panelModels_;  // by list index
 };

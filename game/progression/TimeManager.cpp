@@ -69,8 +69,14 @@ void TimeManager::CheckConsecutiveDay() {
         OnconsecutiveDay.Invoke(length + 1);
     } else if (now >= counted + 1) {
         StartStreak(1);  // at least one day without a visit
+    } else if (now < Calendar::DayNumber(prev_DateTime.date)) {
+        // A clock set back before the streak began would hold the streak still for as long as
+        // it stays behind: today starts a new one.
+        Debug::LogWarning("Today (" + Calendar::FormatDate(today) + ") is before the streak's start (" +
+                          Calendar::FormatDate(prev_DateTime.date) + "); the streak starts again today");
+        StartStreak(1);
     }
-    // Otherwise today is already counted, or the clock is behind the streak's start.
+    // Otherwise today is already counted.
 }
 
 void TimeManager::ResetStatics() {

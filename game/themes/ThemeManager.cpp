@@ -1,7 +1,9 @@
 #include "game/themes/ThemeManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -10,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameStatistics.h"
 #include "game/missions/MissionValueHolder.h"
+#include "game/progression/EvnUpgradeHandler.h"
 #include "game/themes/EnvironmentHandler.h"
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/vehicle/CarController.h"
@@ -117,6 +120,8 @@ void ThemeManager::AddCoin() {
     // The stored balance is the truth here: the shop's copy is loaded only on the main screen.
     const int balance = Mathf::SaturatingAdd(std::max(0, PlayerPrefs::GetInt(kCoinsKey, 0)), 1);
     PlayerPrefs::SetInt(kCoinsKey, balance);
+    EvnUpgradeHandler::totalCoins = balance;
+    Debug::Log("A coin for a perfect streak, balance " + std::to_string(balance));
 }
 
 bool ThemeManager::StaticTheme(int& themeNumber) {

@@ -4,15 +4,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
+#include "game/progression/EvnUpgradeHandler.h"
 
-int ENV_Upgrade_Manager::current_ENV_Upgrade_Index = 7;
+int ENV_Upgrade_Manager::current_ENV_Upgrade_Index = -1;
 
 void ENV_Upgrade_Manager::fillENV_GameObject_Array(int arrayLength) {
     ENV_GameObject_Array.clear();
     currentENVGameObject_Index = 0;
     if (ENV_Upgrade_Array.empty()) return;
-    // A scene with fewer looks than the shop has items shows its richest one.
     const int last = static_cast<int>(ENV_Upgrade_Array.size()) - 1;
+    // A run that no shop has run before in this process (the help, a replay, a scene started by
+    // name) shows the level the player bought, not every level for free.
+    if (current_ENV_Upgrade_Index < 0) current_ENV_Upgrade_Index = EvnUpgradeHandler::StoredLevel(last + 1);
+    // A scene with fewer looks than the shop has items shows its richest one.
     const Prefab& look = ENV_Upgrade_Array[std::clamp(current_ENV_Upgrade_Index, 0, last)];
     ENV_GameObject_Array.reserve(static_cast<size_t>(std::max(arrayLength, 0)));
     for (int i = 0; i < arrayLength; ++i) {
@@ -35,4 +39,4 @@ void ENV_Upgrade_Manager::addENVGameObject(Vector3 currentPosition, bool right, 
     currentENVGameObject_Index = (currentENVGameObject_Index + 1) % static_cast<int>(ENV_GameObject_Array.size());
 }
 
-void ENV_Upgrade_Manager::ResetStatics() { current_ENV_Upgrade_Index = 7; }
+void ENV_Upgrade_Manager::ResetStatics() { current_ENV_Upgrade_Index = -1; }

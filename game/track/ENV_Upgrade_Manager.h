@@ -11,8 +11,9 @@ class GameObject;
 // moved from corner to corner.
 class ENV_Upgrade_Manager : public Component {
 public:
-    std::vector<Prefab> ENV_Upgrade_Array;              // one look per bought upgrade
-    static int current_ENV_Upgrade_Index;               // written by the environment shop
+    std::vector<Prefab> ENV_Upgrade_Array;  // one look per bought upgrade
+    // Written by the environment shop each frame; -1 until then, and the ring reads the stored level.
+    static int current_ENV_Upgrade_Index;
     std::vector<Ref<GameObject>> ENV_GameObject_Array;  // the ring
     int currentENVGameObject_Index = 0;                 // next ring slot
 

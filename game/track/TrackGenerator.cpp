@@ -81,8 +81,13 @@ void TrackGenerator::PrepareDirections() {
 }
 
 Vector3 TrackGenerator::GetNextDirection(const Vector3& h) {
-    int b = 2 * Random::Range(0, 2) - 1;
-    if (lastDirectionArray[0] == b && lastDirectionArray[1] == b) b = -b;
+    int b = 0;
+    if (turnsTaken_ < plannedTurns.size()) {
+        b = plannedTurns[turnsTaken_++] < 0 ? -1 : 1;
+    } else {
+        b = 2 * Random::Range(0, 2) - 1;
+        if (lastDirectionArray[0] == b && lastDirectionArray[1] == b) b = -b;
+    }
     lastDirectionArray[0] = lastDirectionArray[1];
     lastDirectionArray[1] = b;
     const Vector3 turned = Quat::AngleAxis(90.f * static_cast<float>(b), Vec3::up) * h;
@@ -130,7 +135,8 @@ void TrackGenerator::GenerateNextRow(const Vector3& curr, const Vector3& next) {
         if (corner->CompareTag("DroppingLaneCorner") && holder && holder->droppingLane)
             droppingLane = &holder->droppingLane;
     }
-    const int length = Random::Range(minRowLength, maxRowLength);
+    const int length = lengthsTaken_ < plannedRowLengths.size() ? plannedRowLengths[lengthsTaken_++]
+                                                                : Random::Range(minRowLength, maxRowLength);
     const int tileCount = LayingMissionEnd() ? kMissionLastRowTiles : length;
     FillTiles(row, droppingLane, tileCount, length);
     currentPos = row.PlaceRow(currentPos, tileSize, right);
@@ -142,7 +148,8 @@ GameObject* TrackGenerator::MakeCorner(Row& row) {
     BuildingBlocksManager* blocks = buildingBlocksManager.get();
     // While the hold help of a first stage still runs, every corner is the first-run style.
     if (blocks && Stage() <= 1 && TapHelper::countHelpShown <= 1) blocks->currentBuildingBlockNumber = 0;
-    const int style = blocks ? blocks->currentBuildingBlockNumber : 0;
+    int style = blocks ? blocks->currentBuildingBlockNumber : 0;
+    if (stylesTaken_ < plannedStyles.size()) style = plannedStyles[stylesTaken_++];
     const int count = static_cast<int>(leftCornerArray.size());
     // A scene with fewer styles than the stage tables name reuses its own from the start.
     leftCorner = count > 0 ? leftCornerArray[((style % count) + count) % count] : Prefab{};

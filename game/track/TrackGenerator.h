@@ -37,6 +37,12 @@ public:
     std::vector<Prefab> sets;                  // building sets
     std::vector<std::vector<int>> sets_Array;  // set numbers per (stage - 1) mod 11
     int lastDirectionArray[2] = {0, 0};        // the last two turn signs, older first
+    // A hand-laid track (the missions): while these lists last, the turns (+1 or -1 per corner),
+    // the row lengths (row 0 first) and the corner styles (per corner) are taken from them in
+    // order instead of being drawn.
+    std::vector<int> plannedTurns;
+    std::vector<int> plannedRowLengths;
+    std::vector<int> plannedStyles;
 
     TrackGenerator();
     void Awake() override;
@@ -62,4 +68,6 @@ private:
     void AttachFinish(GameObject* tile);
 
     int cornersWithoutManager_ = 0;  // corner count when no run manager is present
+    // How much of each planned list has been used.
+    std::size_t turnsTaken_ = 0, lengthsTaken_ = 0, stylesTaken_ = 0;
 };

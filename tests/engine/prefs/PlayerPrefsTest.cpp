@@ -224,6 +224,31 @@ TEST_F(PrefsTest, SettingTheSameValueAgainDoesNotWrite) {
               std::to_string(std::bit_cast<std::uint32_t>(1.5f)) + " 0");
 }
 
+// Values set together reach the file together: a write refused half-way leaves neither of them,
+// and the next write brings both.
+TEST_F(PrefsTest, IntegersSetTogetherAreWrittenTogether) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir));
+    PlayerPrefs::SetInt("day", 2);
+    RawDb raw(File());
+    raw.Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'coins' BEGIN SELECT RAISE(ABORT, 'no'); "
+        "END");
+    PlayerPrefs::SetInts({{"day", 3}, {"coins", 50}});
+    EXPECT_EQ(PlayerPrefs::GetInt("day"), 3) << "memory is the truth";
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 50);
+    EXPECT_EQ(raw.Text("SELECT ivalue FROM prefs WHERE key = 'day'"), "2") << "not half of the pair";
+    EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs WHERE key = 'coins'"), "0");
+    raw.Exec("DROP TRIGGER refuse");
+    PlayerPrefs::Save();
+    EXPECT_EQ(raw.Text("SELECT ivalue FROM prefs WHERE key = 'day'"), "3");
+    EXPECT_EQ(raw.Text("SELECT ivalue FROM prefs WHERE key = 'coins'"), "50");
+    // Values the store holds already are not written again; the others are.
+    raw.Exec("UPDATE prefs SET ivalue = 99 WHERE key = 'day'");
+    PlayerPrefs::SetInts({{"day", 3}, {"coins", 51}});
+    EXPECT_EQ(raw.Text("SELECT ivalue FROM prefs WHERE key = 'day'"), "99");
+    EXPECT_EQ(raw.Text("SELECT ivalue FROM prefs WHERE key = 'coins'"), "51");
+}
+
 TEST_F(PrefsTest, CloseKeepsValuesReadableButStopsWriting) {
     ASSERT_TRUE(PlayerPrefs::Open(dir));
     PlayerPrefs::SetInt("kept", 1);

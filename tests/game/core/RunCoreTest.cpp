@@ -131,8 +131,8 @@ TEST(LevelStatus, RoundTripAndDamagedForms) {
         {"2:1:0:1:" + Repeat("0:", 26), {2, 1, 0, 1}, 1},
         {"2:2:3:x:2", {2, 2, 3, 0, 2, 0}, 3},  // a piece that is not a number is 0
         {"2:2", {2, 2, 0, 0}, 2},              // a short text leaves the rest locked
-        {"garbage", {0, 0}, 0},
-        {"::2:", {0, 0, 2, 0}, 1},
+        {"garbage", {1, 0}, 0},                // level 1 is never locked, whatever the text says
+        {"::2:", {1, 0, 2, 0}, 1},
         {"1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:2:2:", {1, 1}, 0},  // beyond 30 ignored
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Calendar.h"
+#include "engine/render/Camera.h"
 #include "game/progression/PlayerPresfManager.h"
 #include "game/progression/TimeManager.h"
 #include "game/progression/UnlockDiscription.h"
@@ -36,14 +37,17 @@ TEST_F(DayCounter, ConsecutiveVisitsGrowTheStreakAndASkippedDayRestartsIt) {
         {"2025-02-01", 2, "2025-01-31 12:00:00"},  // across a month's end
         {"2025-02-01", 2, "2025-01-31 12:00:00"},  // the same day again: no change
         {"2025-02-03", 1, "2025-02-03 12:00:00"},  // the 2nd was skipped
-        {"2025-02-02", 1, "2025-02-03 12:00:00"},  // a clock behind the start changes nothing
-        {"2024-02-28", 1, "2025-02-03 12:00:00"},
+        {"2025-02-04", 2, "2025-02-03 12:00:00"},
+        {"2025-02-02", 1, "2025-02-02 12:00:00"},  // a clock set back before the start: a new streak
+        {"2025-02-03", 2, "2025-02-02 12:00:00"},  // which goes on from there
+        {"2024-02-28", 1, "2024-02-28 12:00:00"},
     };
     for (const Visit& v : visits) {
         VisitOn(v.day);
         EXPECT_EQ(Streak(), v.streak) << v.day;
         EXPECT_EQ(Start(), v.start) << v.day;
     }
+    EXPECT_TRUE(LogContains("is before the streak's start"));
 }
 
 TEST_F(DayCounter, ALeapDayIsADayOfTheStreak) {
@@ -58,6 +62,7 @@ TEST_F(DayCounter, AnUnreadableStartDateStartsTheStreakAgainToday) {
     VisitOn("2026-12-25");
     EXPECT_EQ(Streak(), 1);
     EXPECT_EQ(Start(), "2026-12-25 12:00:00");
+    EXPECT_TRUE(LogContains("is not a date; the streak starts again today"));
 }
 
 TEST_F(DayCounter, TheThirdDayUnlocksTheBikeWithItsMessageAndCard) {
@@ -84,6 +89,31 @@ TEST_F(DayCounter, TheDayMessageWaitsWhileAnUnlockPanelShows) {
     TimeManager::OnconsecutiveDay.Invoke(2);
     EXPECT_EQ(PanelText(), "Hit 30 Cones ") << "not replaced";
     EXPECT_EQ(Notices()->notificationDayText->text, "2") << "the day number is still set";
+}
+
+// The panel's camera is the scene's only one on the main screen and in a run: when the message
+// had slid away it was switched off with the panel, and the world went black behind the menus.
+TEST_F(DayCounter, TheWorldStaysDrawnAfterTheDayMessage) {
+    const auto cameraOn = [] {
+        for (Camera* c : Camera::All())
+            if (c->gameObject()->tag == "MainCamera") return c->gameObject()->activeInHierarchy() && c->enabled();
+        return false;
+    };
+    PlayerPrefs::SetInt("receivedRewardDayNum", 1);
+    VisitOn("2025-06-01", 1.5f);
+    EXPECT_TRUE(PanelShown() && PanelText() == "1st Consecutive Day...") << PanelText();
+    StepSeconds(6.f);
+    EXPECT_FALSE(PanelShown()) << "the message came and went";
+    EXPECT_TRUE(cameraOn()) << "the main screen";
+
+    TapPlay();
+    Step(3);
+    ASSERT_NE(Car(), nullptr);
+    Notices()->ShowDialogue("A message in the run");
+    Drive(6.f);
+    ASSERT_NE(Car(), nullptr);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(cameraOn()) << "the run";
 }
 
 TEST(DayMessage, EnglishOrdinals) {

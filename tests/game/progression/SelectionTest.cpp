@@ -120,6 +120,9 @@ TEST_F(Selection, ChoosingAVehicleStoresItAndTheNextRunDrivesItsModel) {
     StepSeconds(0.3f);
     EXPECT_NE(badge->transform()->localEulerAngles().z, 0.f) << "and rocks";
 
+    // The second entry of the launch offers the day's reward over the screen: claimed, it closes.
+    Tap(ButtonLabelled("claim"));
+    StepSeconds(2.2f);
     TapPlay();
     Step(2);
     CarController* car = Car();

@@ -122,7 +122,6 @@ TEST(HelpScenes, AHelpOpenedFromALevelGoesOnToThatLevel) {
     const Case cases[] = {
         {"unlocked level", 0, true, false, "Drift_Mission_1"},
         {"locked level", 4, true, false, "Levels"},
-        {"no scene yet", 0, false, false, "Levels"},
         {"left by the main menu", 0, true, true, "MainScreen"},
     };
     for (const Case& c : cases) {
@@ -206,4 +205,18 @@ TEST(HelpAlertBlink, BlinksUntilTheHelpStepMovesOn) {
     EXPECT_FALSE(alerts->Help_RightMoveAlert->activeSelf());
     w.Seconds(0.5f);
     EXPECT_FALSE(alerts->Help_RightMoveAlert->activeSelf()) << "the blink has ended";
+}
+
+// A new player's first tap on a level goes to the help (and the help goes on to that level); the
+// next tap on a level in the same session plays it.
+TEST(HelpScenes, ANewPlayerTappingALevelIsTaughtOnce) {
+    ScreensWorld w;
+    w.Load("Levels");
+    w.TapWhenPressable("Level1");
+    ASSERT_TRUE(w.Reach("Help_1"));
+    EXPECT_EQ(MainScreen::helpType, MainScreen::HelpType::fromChallenges);
+    EXPECT_EQ(LevelStatusManager::selectedLevelIndex, 0);
+    w.Load("Levels");
+    w.TapWhenPressable("Level1");
+    EXPECT_TRUE(w.Reach("Drift_Mission_1")) << ScreensWorld::Scene();
 }

@@ -5,6 +5,9 @@
 #include "engine/ui/RawImage.h"
 #include "game/core/ConstantVariables.h"
 #include "game/missions/LevelStatusManager.h"
+#include "game/progression/DailyRewardHandler.h"
+#include "game/progression/LaunchNotification.h"
+#include "game/progression/PlayerPresfManager.h"
 #include "game/ui/ButtonEffect.h"
 #include "game/ui/WobbleEffect.h"
 
@@ -165,6 +168,9 @@ TEST(MainScreen, AfterAnEndlessGameOverTheDoorsOpenOntoPlayAgain) {
     // The opening: the cover fades and the doors fold for 1.3 s, then the cover goes.
     EXPECT_TRUE(ScreensWorld::Shown(menu->door) && ScreensWorld::Shown(menu->door1));
     EXPECT_EQ(opened, 0);
+    const DailyRewardHandler* reward = FindObjectOfType<DailyRewardHandler>();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(reward->IsOpen()) << "the day's reward waits for the doors";
     w.Until([&] { return opened > 0; }, 200);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(menu->bg->gameObject()->activeInHierarchy());
@@ -172,6 +178,15 @@ TEST(MainScreen, AfterAnEndlessGameOverTheDoorsOpenOntoPlayAgain) {
     EXPECT_FLOAT_EQ(menu->door1->transform()->localScale().x, 0.f);
     EXPECT_TRUE(ScreensWorld::Shown(menu->newBestBadge)) << "the run set a new best";
     MainMenu::OnBgAnimationCompleted.Remove(&token);
+
+    // The launch's second entry offers day 1's reward once the doors are gone.
+    w.Seconds(0.6f);
+    EXPECT_TRUE(reward->IsOpen());
+    const int coins = PlayerPrefs::GetInt("totalCoins", 0);  // the run's perfect drifts paid some
+    w.TapWhenPressable("ClaimButton");
+    EXPECT_EQ(PlayerPrefs::GetInt("totalCoins", 0), coins + 10);
+    w.Seconds(2.2f);
+    EXPECT_FALSE(reward->IsOpen());
 
     w.effects.played.clear();
     w.Tap("PlayButton");
@@ -214,10 +229,32 @@ TEST(MainMenu, TheOpeningEndsAfterOnePointThreeSeconds) {
     MainMenu::OnBgAnimationCompleted.Remove(&token);
 }
 
+// A vehicle earned in an endless run is announced on its card once the doors have opened.
+TEST(MainScreen, AVehicleEarnedInTheRunIsShownOnceTheDoorsOpen) {
+    ScreensWorld w;
+    PlayerPrefs::SetInt("EndlessHighestScore", 5);
+    w.Load("MainScreen");
+    w.Tap("PlayButton");
+    ASSERT_TRUE(w.Reach("Drift_Endless_2"));
+    int opened = 0;
+    int token = 0;
+    MainMenu::OnBgAnimationCompleted.Add([&] { ++opened; }, &token);
+    PlayerPresfManager::Prefs_SetPlayerStats(2, PlayerStatsEnum::unlockedFromGamePlay);
+    ASSERT_TRUE(w.DriveToGameOver(6));
+    if (w.ads->InterstitialOnScreen()) w.Tap("AdCloseButton");
+    ASSERT_TRUE(LaunchNotification::instance);
+    EXPECT_EQ(LaunchNotification::instance->isUnlockAlertInProgess, 0) << "not over the closed doors";
+    w.Until([&] { return opened > 0; }, 200);
+    MainMenu::OnBgAnimationCompleted.Remove(&token);
+    EXPECT_EQ(LaunchNotification::instance->isUnlockAlertInProgess, 1);
+    EXPECT_EQ(PlayerPresfManager::StatsOf(2), PlayerStatsEnum::displayedUnlockedAlert);
+}
+
 // Every screen of the map is reached from the main screen through its buttons, and back.
 TEST(Navigation, EveryScreenIsReachedThroughItsButtons) {
     ScreensWorld w;
     PlayerPrefs::SetInt("EndlessHighestScore", 50);
+    PlayerPrefs::SetInt("receivedRewardDayNum", 1);  // the day's reward taken: no panel over the buttons
     w.Load("MainScreen");
     struct Leg {
         const char* tap;
@@ -246,11 +283,9 @@ TEST(Navigation, EveryScreenIsReachedThroughItsButtons) {
         EXPECT_EQ(SceneManager::GetSceneByName("Gameplay_Essentials").IsValid(), run);
         EXPECT_EQ(SceneManager::sceneCount(), run ? 2 : 1);
     }
-    // The placeholder screens say plainly what is to come.
+    // The level screen offers every level.
     w.Load("Levels");
-    GameObject* soon = GameObject::Find("ComingSoon");
-    ASSERT_NE(soon, nullptr);
-    EXPECT_NE(soon->GetComponent<Text>()->text.find("Coming soon"), std::string::npos);
+    for (int level = 1; level <= 30; ++level) EXPECT_NE(GameObject::Find("Level" + std::to_string(level)), nullptr);
 }
 
 // The run's shared objects come with "Gameplay_Essentials": the ones that live on from the menus

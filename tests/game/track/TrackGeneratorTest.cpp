@@ -379,8 +379,28 @@ TEST_F(TrackGeneratorTest, TheDecorationRingReusesItsCopies) {
 }
 
 TEST_F(TrackGeneratorTest, TheDecorationLookIsTheShopsLastWhenTheSceneHasFewer) {
+    ENV_Upgrade_Manager::current_ENV_Upgrade_Index = 7;  // the shop's last level
     TrackGenerator* gen = Build(TrackConfig().Rows(1).EnvLooks(3));
     auto* env = gen->GetComponent<ENV_Upgrade_Manager>();
     ASSERT_EQ(env->ENV_GameObject_Array.size(), 5u);
     EXPECT_EQ(env->ENV_GameObject_Array[0]->name, "env_2");
+}
+
+// Until a shop has told it the level in this process, the ring shows the stored one (kept
+// within the looks it has), never every level for free.
+TEST_F(TrackGeneratorTest, WithoutAShopTheRingShowsTheStoredLevel) {
+    struct Case {
+        int stored;
+        const char* look;
+    };
+    for (const Case c : {Case{1, "env_1"}, Case{0, "env_0"}, Case{9, "env_2"}, Case{-4, "env_0"}}) {
+        ENV_Upgrade_Manager::current_ENV_Upgrade_Index = -1;
+        PlayerPrefs::SetInt("currentIndex", c.stored);
+        TrackGenerator* gen = Build(TrackConfig().Rows(1).EnvLooks(3));
+        auto* env = gen->GetComponent<ENV_Upgrade_Manager>();
+        ASSERT_FALSE(env->ENV_GameObject_Array.empty());
+        EXPECT_EQ(env->ENV_GameObject_Array[0]->name, c.look) << c.stored;
+        Object::Destroy(gen->gameObject());
+        w.Step();
+    }
 }

@@ -17,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameStatistics.h"
 #include "platform/headless/HeadlessAudioDevice.h"
+#include "tests/game/track/TrackTestSupport.h"
 #include "tests/support/GameTestWorld.h"
 
 namespace tk {
@@ -77,7 +78,7 @@ struct Sounds {
 };
 
 // A run manager that keeps every award it is given.
-class AwardLog : public GameManager {
+class AwardLog : public StubRun {
 public:
     struct Award {
         int points;
@@ -85,14 +86,6 @@ public:
     };
     std::vector<Award> awards;
     void AddScore(int points, std::string what) override { awards.push_back({points, std::move(what)}); }
-    void UpdateScoreMultiplier(int) override {}
-    void GameOver() override {}
-    void GameWin() override {}
-    void GameLoose() override {}
-    void LevelCompleted() override {}
-    void WatchVideoAlert() override {}
-    void OnAwake() override {}
-    void SetActiveBestScore() override {}
 };
 
 inline AwardLog* MakeRunManager(SceneType type) {

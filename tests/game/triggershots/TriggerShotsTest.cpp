@@ -1,6 +1,6 @@
 // The shipped run's scripted pieces drawn by the real renderer at the game's 540x960, each at the
 // moment it acts: a lane sinking behind the car, a power cube's burst, a container falling, and
-// the theme lamp of a night theme on and off. Set CL_TRIGGER_SHOTS_DIR to keep the PNG files.
+// the theme lamp of a night theme on and off. Set CL_UI_SHOTS_DIR to keep the PNG files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,8 +12,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderGather.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameStatistics.h"
 #include "game/themes/EnvironmentHandler.h"
@@ -21,69 +19,20 @@
 #include "game/track/DroppingCubeTrigger.h"
 #include "game/track/FlashingLight1.h"
 #include "game/track/Highlight_Lane.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/Screenshot.h"
-#include "platform/gl/TextMeasure.h"
-#include "platform/sdl/SdlWindow.h"
+#include "tests/game/ShotKit.h"
 #include "tests/support/ShippedRun.h"
 
 namespace {
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    // Pixels whose colour passes `test`, over the whole picture.
-    int Count(const std::function<bool(int, int, int)>& test) const {
-        int n = 0;
-        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) n += test(rgba[i], rgba[i + 1], rgba[i + 2]) ? 1 : 0;
-        return n;
-    }
-    double Brightness() const {
-        double sum = 0;
-        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
-        return sum / (static_cast<double>(width) * height * 3.0);
-    }
-};
-
-Vector2 MeasureWithFont(std::string_view text, float size, bool bold, float lineSpacing) {
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    return {MeasureText(text, size, bold), size * lineSpacing * 1.15f * static_cast<float>(lines)};
-}
+using shots::Picture;
 
 class TriggerShots : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowOptions o;
-        o.width = 540;
-        o.height = 960;
-        o.hidden = true;
-        o.vsync = false;
-        o.highDpi = false;
-        if (!window_.Create(o)) GTEST_SKIP() << "no GL context here: " << window_.LastError();
-        renderer_ = std::make_unique<GlRenderer>();
-        ASSERT_TRUE(renderer_->Init()) << renderer_->LastError();
-        Text::measure = &MeasureWithFont;
-        Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
+        if (!camera_.Open(540, 960)) GTEST_SKIP() << "no GL context here: " << camera_.Why();
     }
-    void TearDown() override {
-        World::Get().Reset();
-        Text::measure = &Text::EstimateSize;
-        renderer_.reset();
-        window_.Destroy();
-    }
-    Picture Draw(const char* shotName) {
-        RenderFrame frame;
-        RenderGather::Gather(frame, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame.ui);
-        renderer_->Render(frame);
-        Picture p;
-        p.rgba = renderer_->ReadPixels(p.width, p.height);
-        if (const char* dir = std::getenv("CL_TRIGGER_SHOTS_DIR")) {
-            EXPECT_TRUE(WritePng(std::string(dir) + "/" + shotName + ".png", p.rgba, p.width, p.height));
-        }
-        return p;
-    }
+    void TearDown() override { camera_.Close(); }
+    Picture Draw(const char* shotName) { return camera_.Draw(shotName); }
     // Drives the good line until `moment` holds (checked after every frame).
     static bool DriveUntil(ShippedRun& w, const std::function<bool()>& moment, int frames = 6000) {
         ScriptedFinger finger;
@@ -95,8 +44,7 @@ protected:
         return false;
     }
 
-    SdlWindow window_;
-    std::unique_ptr<GlRenderer> renderer_;
+    shots::Camera camera_;
 };
 
 }  // namespace

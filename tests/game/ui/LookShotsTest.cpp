@@ -10,15 +10,11 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
-#include "engine/render/RenderGather.h"
 #include "game/core/GameManager.h"
 #include "game/themes/Complement_PopupText.h"
 #include "game/themes/ThemeManager.h"
 #include "game/ui/GameOverUi.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/Screenshot.h"
-#include "platform/gl/TextMeasure.h"
-#include "tests/support/OffscreenWindow.h"
+#include "tests/game/ShotKit.h"
 #include "tests/support/ShippedRun.h"
 
 namespace {
@@ -31,48 +27,18 @@ std::string SizeName(const testing::TestParamInfo<Size>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
-struct Shot {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    // From the bottom-left, as the interface places things.
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4]; }
-};
+using shots::Picture;
 
 class LookShots : public testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
-        testsupport::OffscreenWindowOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        o.highDpi = false;
-        if (!testsupport::OpenOffscreenWindow(window_, o))
-            GTEST_SKIP() << "no GL context here: " << window_.LastError();
-        renderer_ = std::make_unique<GlRenderer>();
-        ASSERT_TRUE(renderer_->Init()) << renderer_->LastError();
-        Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
-        Text::measure = &MeasureTextBlock;
+        if (!camera_.Open(GetParam().width, GetParam().height)) GTEST_SKIP() << "no GL context here: " << camera_.Why();
     }
 
-    void TearDown() override {
-        World::Get().Reset();
-        Text::measure = &Text::EstimateSize;
-        renderer_.reset();
-        window_.Destroy();
-    }
+    void TearDown() override { camera_.Close(); }
 
-    Shot Draw(const std::string& name) {
-        RenderFrame frame;
-        RenderGather::Gather(frame, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame.ui);
-        renderer_->Render(frame);
-        Shot s;
-        s.rgba = renderer_->ReadPixels(s.width, s.height);
-        if (const char* dir = std::getenv("CL_UI_SHOTS_DIR")) {
-            const std::string file = std::string(dir) + "/" + name + "_" + std::to_string(GetParam().width) + "x" +
-                                     std::to_string(GetParam().height) + ".png";
-            EXPECT_TRUE(WritePng(file, s.rgba, s.width, s.height));
-        }
-        return s;
+    Picture Draw(const std::string& name) {
+        return camera_.Draw(name + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
     }
 
     // A run under way at the first stage, help done.
@@ -83,8 +49,7 @@ protected:
     }
 
     ShippedRun w_;
-    SdlWindow window_;
-    std::unique_ptr<GlRenderer> renderer_;
+    shots::Camera camera_;
 };
 
 TEST_P(LookShots, TheRunUnderWay) {
@@ -123,7 +88,7 @@ TEST_P(LookShots, TheGameOverCardOverTheMainScreen) {
     ASSERT_EQ(SceneManager::GetActiveScene().name, "MainScreen");
     GameOverUi* over = GameOverUi::instance.get();
     ASSERT_TRUE(over && over->alert && over->alert->activeInHierarchy());
-    const Shot shown = Draw("gameover_main");
+    const Picture shown = Draw("gameover_main");
     const RectF card = RectTransform::Of(over->alert->transform()->GetChild(1)->gameObject())->screenRect();
     GameObject* plate = GameObject::Find("BestPlate");
     ASSERT_TRUE(plate);
@@ -132,7 +97,7 @@ TEST_P(LookShots, TheGameOverCardOverTheMainScreen) {
         << "the card stands over the plate";
     plate->SetActive(false);
     w_.Step();
-    const Shot bare = Draw("gameover_main_bare");
+    const Picture bare = Draw("gameover_main_bare");
     int differing = 0;
     for (int y = static_cast<int>(card.y) + 2; y < static_cast<int>(card.y + card.height) - 2; ++y)
         for (int x = static_cast<int>(card.x) + 2; x < static_cast<int>(card.x + card.width) - 2; ++x)

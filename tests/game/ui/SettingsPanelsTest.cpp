@@ -246,6 +246,7 @@ TEST_F(SettingsPanels, OpeningOnePanelClosesTheOther) {
 // The open flags are static: left open by an earlier visit, they made the first press after a
 // return "close" a closed panel. Each visit starts with both closed and the first press opens.
 TEST_F(SettingsPanels, EveryVisitStartsClosedAndTheFirstPressOpens) {
+    PlayerPrefs::SetInt("receivedRewardDayNum", 1);  // the day's reward taken: no panel over the toggles
     for (const char* toggle : {"SettingsButton", "LanguageButton"}) {
         SCOPED_TRACE(toggle);
         OpenMainScreen();
