@@ -102,12 +102,29 @@ void AutoPilot::Think() {
     }
     // Behind another window the game pauses and the bot waits; back in front it resumes.
     if (!Application::isFocused) return;
+    GatherButtons();
     if (PassServiceScreen()) return;
     if (CloseUnlockCard()) return;
     if (ClaimDailyReward()) return;
     if (RetryMission()) return;
     if (PressGoOnButton()) return;
     if (car) Drive(*car);
+}
+
+// The buttons of active objects in the order a walk over every object finds them (oldest object
+// first, then in the object's own order), from the buttons' own list: walking every object's
+// components cost more than a game frame.
+void AutoPilot::GatherButtons() {
+    order_.clear();
+    const std::vector<Button*>& all = Button::All();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const GameObject* go = all[i]->gameObject();
+        if (go && go->activeInHierarchy() && !go->IsDestroyPending()) order_.push_back({go->GetInstanceID(), i});
+    }
+    // Objects get rising ids as they are made; a button's place in the list breaks ties.
+    std::sort(order_.begin(), order_.end());
+    buttons_.clear();
+    for (const auto& [id, i] : order_) buttons_.push_back(all[i]);
 }
 
 // The services' screens, passed as a person passes them: an ad is closed (a rewarded clip only
@@ -117,7 +134,7 @@ bool AutoPilot::PassServiceScreen() {
     static const char* const kDismiss[] = {"AdCloseButton", "ClipDoneButton", "StoreCancelButton", "BoardCloseButton",
                                            "NOTHANKSButton"};
     bool clipPlaying = false;
-    for (Button* b : FindObjectsOfType<Button>(false)) {
+    for (Button* b : buttons_) {
         if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
         GameObject* go = b->gameObject();
         clipPlaying = clipPlaying || go->name == "ClipCloseButton";
@@ -135,7 +152,7 @@ bool AutoPilot::PassServiceScreen() {
 // A won vehicle's card: a person looks at it for a moment and presses OK. (The in-run panel slides
 // away by itself, and the selection screen is never opened by the bot.)
 bool AutoPilot::CloseUnlockCard() {
-    for (Button* b : FindObjectsOfType<Button>(false)) {
+    for (Button* b : buttons_) {
         GameObject* go = b->gameObject();
         if (go->name != "UnlockCardOkButton" || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
         const RectTransform* rt = RectTransform::Of(go);
@@ -171,7 +188,7 @@ bool AutoPilot::ClaimDailyReward() {
 bool AutoPilot::PressGoOnButton() {
     GameObject* found = nullptr;
     Vector2 at{0.f};
-    for (Button* b : FindObjectsOfType<Button>(false)) {
+    for (Button* b : buttons_) {
         if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
         GameObject* go = b->gameObject();
         const RectTransform* rt = RectTransform::Of(go);

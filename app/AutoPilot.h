@@ -3,12 +3,16 @@
 // lower part of the screen as a corner comes, lets go when the car will land in the perfect lane
 // (the corner timing of CornerDriver), and presses the buttons that go on. A Gaussian timing
 // error makes it human.
+#include <cstddef>
 #include <cstdint>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 
+class Button;
 class CarController;
 class GameObject;
 
@@ -22,6 +26,7 @@ public:
 private:
     void Drive(CarController& car);
     void KeepHolding(CarController& car);
+    void GatherButtons();
     bool PressGoOnButton();
     bool RetryMission();
     bool PassServiceScreen();
@@ -46,5 +51,7 @@ private:
     Vector3 target_{0.f};  // the corner being taken
     bool hasTarget_ = false;
     float pressError_ = 0.f, releaseError_ = 0.f;
-    float frozen_ = 0.f;  // real seconds the car has stood at the release point
+    float frozen_ = 0.f;            // real seconds the car has stood at the release point
+    std::vector<Button*> buttons_;  // this frame's buttons of active objects, kept to spare allocations
+    std::vector<std::pair<int, std::size_t>> order_;
 };

@@ -283,6 +283,7 @@ void OnInterrupt(int) { gInterrupted = 1; }
 
 int RunHeadless(const AppOptions& opt) {
     Application::platform = RuntimePlatform::Headless;
+    SoundBank::silentMusic = true;  // nothing is heard: the loops keep their timing, not their sound
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     Session session;

@@ -60,6 +60,13 @@ AudioClipPtr SoundBank::BuildMusicLoop(int theme) {
     return std::make_shared<AudioClip>("music_theme_" + std::to_string(t), kSampleRate, 1, ToPcm16(song));
 }
 
+AudioClipPtr SoundBank::SilentMusicLoop(int theme) {
+    const int t = ClampTheme(theme);
+    const MusicTiming timing = MusicTimingFor(t);
+    return AudioClip::Silent("music_theme_" + std::to_string(t), kSampleRate, 1,
+                             timing.samplesPerBar * static_cast<std::size_t>(timing.bars));
+}
+
 SoundBank::SoundBank() {
     using Builder = Buffer (*)();
     static constexpr std::pair<std::string_view, Builder> kOneShots[] = {
@@ -111,7 +118,9 @@ private:
 };
 }  // namespace
 
-void SoundBank::Preload() { Get().StartPreload(preloadMode); }
+void SoundBank::Preload() {
+    if (!silentMusic) Get().StartPreload(preloadMode);
+}
 
 void SoundBank::StartPreload(PreloadMode mode) const {
     std::call_once(preloadOnce_, [this, mode] {
@@ -150,7 +159,8 @@ std::vector<std::string> SoundBank::Names() const {
 
 AudioClipPtr SoundBank::MusicLoop(int theme) const {
     const int t = ClampTheme(theme);
-    std::call_once(musicOnce_[static_cast<std::size_t>(t)],
-                   [this, t] { music_[static_cast<std::size_t>(t)] = BuildMusicLoop(t); });
+    std::call_once(musicOnce_[static_cast<std::size_t>(t)], [this, t] {
+        music_[static_cast<std::size_t>(t)] = silentMusic ? SilentMusicLoop(t) : BuildMusicLoop(t);
+    });
     return music_[static_cast<std::size_t>(t)];
 }

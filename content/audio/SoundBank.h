@@ -42,6 +42,10 @@ public:
     // thread (for a host without threads, such as a browser page).
     enum class PreloadMode { Background, FrameSteps };
     static inline PreloadMode preloadMode = PreloadMode::Background;
+    // Set where nothing is heard (a headless run): the music loops are silent clips of their real
+    // name and length, made on request in no time, and Preload does nothing. Set it before the
+    // first loop is asked for.
+    static inline bool silentMusic = false;
     // Starts building every music loop ahead of use (theme 0 first), as preloadMode says.
     // Idempotent.
     static void Preload();
@@ -69,6 +73,8 @@ public:
 
     // Renders one theme's loop from scratch (no caching); the bank and the benchmarks use it.
     static AudioClipPtr BuildMusicLoop(int theme);
+    // The same loop's name and length in silence (what silentMusic gives).
+    static AudioClipPtr SilentMusicLoop(int theme);
 
 private:
     std::map<std::string, AudioClipPtr, std::less<>> effects_;

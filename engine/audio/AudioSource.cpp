@@ -7,12 +7,14 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
+#include "engine/core/InstanceList.h"
+
 namespace {
 AudioDevice* gDevice = nullptr;
 float gMasterVolume = 1.f;
 
-std::vector<AudioSource*>& Registry() {
-    static std::vector<AudioSource*> all;
+InstanceList<AudioSource>& Registry() {
+    static InstanceList<AudioSource> all;
     return all;
 }
 
@@ -31,21 +33,21 @@ AudioSystem& System() {
 }  // namespace
 
 AudioSource::AudioSource() {
-    Registry().push_back(this);
+    Registry().Add(this);
     World::RegisterSystem(&System());
 }
 
 AudioSource::~AudioSource() {
-    std::erase(Registry(), this);
+    Registry().Remove(this);
     if (voice_ != AudioDevice::kNoVoice && voiceDevice_ == gDevice && gDevice) gDevice->DestroyVoice(voice_);
 }
 
-const std::vector<AudioSource*>& AudioSource::All() { return Registry(); }
+const std::vector<AudioSource*>& AudioSource::All() { return Registry().All(); }
 
 void AudioSource::SetDevice(AudioDevice* device) {
     if (device == gDevice) return;
     // Voices belong to the old device; sources make new ones on demand.
-    for (AudioSource* s : Registry()) {
+    for (AudioSource* s : Registry().All()) {
         if (s->voice_ != AudioDevice::kNoVoice && gDevice && s->voiceDevice_ == gDevice)
             gDevice->DestroyVoice(s->voice_);
         s->voice_ = AudioDevice::kNoVoice;

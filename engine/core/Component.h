@@ -79,4 +79,12 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
     bool isTransform_ = false;
+    // The world's bookkeeping, so destroying a component costs the same however many live:
+    int worldIndex_ = -1;   // its slot in the world's list of behaviours
+    int startIndex_ = -1;   // its slot in the list waiting for Start, or -1
+    int routineCount_ = 0;  // routine records it may own (never fewer than it owns)
+    int invokeCount_ = 0;   // delayed-call records it may own (never fewer than it owns)
+    template <class>
+    friend class InstanceList;
+    int registrySlot_ = -1;  // its place in the InstanceList of its kind, if it has one
 };

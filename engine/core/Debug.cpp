@@ -34,8 +34,15 @@ void Debug::Clear() { Ring().clear(); }
 
 void Debug::Write(Level level, std::string_view text) {
     auto& ring = Ring();
-    if (ring.size() >= kKeptLines) ring.pop_front();
-    ring.push_back({level, std::string(text)});
+    // Once the ring is full the oldest line's buffer takes the new text, so logging allocates
+    // only when a line is longer than the one it replaces.
+    std::string kept;
+    if (ring.size() >= kKeptLines) {
+        kept = std::move(ring.front().text);
+        ring.pop_front();
+    }
+    kept.assign(text);
+    ring.push_back({level, std::move(kept)});
     const bool echo = gVerbose || (level != Level::Info && !gQuiet);
     if (echo) {
         const char* prefix = level == Level::Info ? "" : level == Level::Warning ? "warning: " : "error: ";

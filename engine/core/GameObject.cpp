@@ -2,6 +2,10 @@
 
 #include "engine/core/World.h"
 
+namespace {
+constexpr std::size_t kUsualComponents = 4;  // a transform and a few behaviours, in one allocation
+}  // namespace
+
 GameObject* GameObject::Create(std::string name) { return World::Get().NewObject(std::move(name)); }
 
 GameObject::GameObject(std::string objectName) {
@@ -12,6 +16,8 @@ GameObject::GameObject(std::string objectName) {
     transform_->isTransform_ = true;
     transform_->awoken_ = true;
     transform_->started_ = true;
+    block_pool::VectorStash<decltype(components_)>::Fill(components_);
+    if (components_.capacity() < kUsualComponents) components_.reserve(kUsualComponents);
     components_.push_back(std::move(t));
 }
 
@@ -19,6 +25,7 @@ GameObject::~GameObject() {
     // Behaviours go first; the transform last, after its children are gone.
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
+    block_pool::VectorStash<decltype(components_)>::Keep(components_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

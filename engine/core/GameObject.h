@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,8 @@ private:
     bool constructing_ = false;  // inside Instantiate: components wake when it ends
     bool destroyPending_ = false;
     int sceneHandle_ = -1;
+    int worldIndex_ = -1;     // its slot in the world's list of objects
+    uint64_t buildMark_ = 0;  // the template build that made it last
     Prefab prefab_;
 };
 

@@ -8,7 +8,8 @@ namespace {
 int gNextInstanceId = 1;
 }
 
-Object::Object() : cell_(std::make_shared<Object*>(this)), instanceId_(gNextInstanceId++) {}
+Object::Object()
+    : cell_(std::allocate_shared<Object*>(block_pool::Allocator<Object*>{}, this)), instanceId_(gNextInstanceId++) {}
 
 Object::~Object() { *cell_ = nullptr; }
 

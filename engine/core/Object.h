@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/MathTypes.h"
 
 class GameObject;
@@ -19,6 +20,9 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // Objects and components come and go every frame: their memory is recycled.
+    static void* operator new(std::size_t size) { return block_pool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
 
     std::string name;
     int GetInstanceID() const { return instanceId_; }
@@ -40,8 +44,10 @@ public:
     const std::shared_ptr<Object*>& AliveCell() const { return cell_; }
 
 private:
+    friend class World;
     std::shared_ptr<Object*> cell_;
     int instanceId_;
+    bool destroyQueued_ = false;  // a deferred destroy of it is waiting (the world asks once)
 };
 
 // A weak handle: reads as null once the target is destroyed.

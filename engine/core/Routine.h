@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/BlockPool.h"
+
 struct WaitForSeconds {
     float seconds;
 };  // scaled time
@@ -55,6 +57,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Routines start and end all the time: their frames are recycled.
+        static void* operator new(std::size_t size) { return block_pool::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
 
         struct Suspend {
             bool await_ready() const noexcept { return false; }

@@ -13,6 +13,7 @@ Transform::Transform() = default;
 Transform::~Transform() {
     DetachFromParent();
     for (Transform* c : children_) c->parent_ = nullptr;
+    block_pool::VectorStash<decltype(children_)>::Keep(children_);
 }
 
 void Transform::MarkDirty() {
@@ -138,9 +139,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* formerRoot = root()->gameObject();
     DetachFromParent();
     parent_ = newParent;
-    if (newParent)
+    if (newParent) {
+        if (newParent->children_.capacity() == 0)
+            block_pool::VectorStash<decltype(children_)>::Fill(newParent->children_);
         newParent->children_.push_back(this);
-    else
+    } else
         gameObject()->sceneHandle_ = formerRoot->sceneHandle_;
     if (worldPositionStays) {
         if (parent_) {

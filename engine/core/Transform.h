@@ -76,6 +76,7 @@ public:
     uint64_t Version() const;
 
 private:
+    friend class World;  // a destroyed hierarchy is taken apart without searching sibling lists
     void MarkDirty();
     void DetachFromParent();
 

@@ -81,6 +81,7 @@ void World::UnregisterSystem(EngineSystem* system) {
 GameObject* World::NewObject(std::string name) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     GameObject* go = objects_.back().get();
+    go->worldIndex_ = static_cast<int>(objects_.size()) - 1;
     go->sceneHandle_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
     if (constructionDepth_ > 0) {
         go->constructing_ = true;
@@ -101,26 +102,42 @@ void World::BuildFromPrefab(GameObject* root, const Prefab& prefab) {
     prefab.Build(*root);
     if (--constructionDepth_ > 0) return;
     // The whole hierarchy exists now: wake it, top-down.
+    // A wake may build again: the list is handed over, and a spare one (capacity kept) takes its
+    // place, so building allocates no list once a few were made.
     std::vector<GameObject*> built;
+    if (!spareBuilt_.empty()) {
+        built = std::move(spareBuilt_.back());
+        spareBuilt_.pop_back();
+    }
     built.swap(constructed_);
-    for (GameObject* go : built) go->constructing_ = false;
+    const uint64_t mark = ++buildSerial_;  // tells this build's objects from any other's
+    for (GameObject* go : built) {
+        go->constructing_ = false;
+        go->buildMark_ = mark;
+    }
     for (GameObject* go : built) {
         Transform* p = go->transform()->parent();
-        const bool parentBuiltToo = p && p->gameObject()->activeInHierarchy_ == false &&
-                                    std::find(built.begin(), built.end(), p->gameObject()) != built.end();
+        const bool parentBuiltToo =
+            p && p->gameObject()->activeInHierarchy_ == false && p->gameObject()->buildMark_ == mark;
         if (parentBuiltToo) continue;
         go->activeInHierarchy_ = false;
         go->RefreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
     }
+    built.clear();
+    spareBuilt_.push_back(std::move(built));
 }
 
 void World::RegisterComponent(Component* c) {
+    c->worldIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
+    c->startIndex_ = static_cast<int>(pendingStart_.size());
     pendingStart_.push_back(c);
+    ++wakeEpoch_;
 }
 
 void World::Wake(Component* c) {
     if (c->destroyPending_) return;
+    ++wakeEpoch_;
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -192,11 +209,28 @@ void World::Frame(float realDeltaSeconds) {
     ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
     ResumeRoutines(RoutineState::Wait::EndOfFrame);
     ProcessDestroys(false);
+    const bool reserve = reserveAfterStarts_;
+    reserveAfterStarts_ = false;
     ProcessSceneLoads();
     Compact();
+    // A new scene's starts (the frame after its build) make most of what it runs with; the pools
+    // are topped up again once they are done.
+    if (reserve) ReservePools();
+}
+
+void World::ReservePools() {
+    block_pool::Reserve();
+    // Room for a quarter of the objects alive to be built again before any is destroyed.
+    const std::size_t objects = objects_.size() / 4 + 16;
+    block_pool::VectorStash<std::vector<std::unique_ptr<Component>>>::Reserve(objects, 4);
+    block_pool::VectorStash<std::vector<Transform*>>::Reserve(objects / 2, 4);
 }
 
 void World::StartPass() {
+    // Only a wake (awoken, enabled or activated) or a new component can make a waiting component
+    // ready; without one since the last walk, that walk's answer still holds.
+    if (startsCheckedAt_ == wakeEpoch_) return;
+    const uint64_t epoch = wakeEpoch_;
     bool any = false;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
@@ -204,10 +238,15 @@ void World::StartPass() {
             !c->gameObject_->activeInHierarchy_)
             continue;
         c->started_ = true;
+        c->startIndex_ = -1;
         any = true;
         c->Start();
     }
-    if (any) std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
+    if (any) {
+        std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
+        for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = static_cast<int>(i);
+    }
+    startsCheckedAt_ = epoch;  // a wake during the walk (behind it) makes the next pass walk again
 }
 
 void World::FixedStep() {
@@ -237,11 +276,12 @@ Coroutine World::StartRoutine(Component* owner, Routine routine) {
         h.destroy();
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(block_pool::Allocator<RoutineState>{});
     state->handle = h;
     state->owner = owner;
     h.promise().state = state.get();
     routines_.push_back(state);
+    ++owner->routineCount_;
     // Runs at once up to its first wait, so its first steps are done when StartCoroutine returns.
     Resume(state);
     return Coroutine(state);
@@ -261,6 +301,7 @@ void World::StopRoutine(const Coroutine& c) {
 }
 
 void World::StopRoutines(Component* owner) {
+    if (owner && owner->routineCount_ == 0) return;
     for (auto& r : routines_)
         if (r->owner == owner && !r->finished) KillRoutine(*r);
 }
@@ -325,16 +366,19 @@ void World::ResumeRoutines(RoutineState::Wait phase) {
 }
 
 void World::AddInvoke(Component* owner, std::function<void()> fn, float delay, float period, std::string_view key) {
+    if (owner) ++owner->invokeCount_;
     invokes_.push_back(
         {owner, std::move(fn), std::string(key), Time::timeAsDouble + std::max(0.f, delay), period, false});
 }
 
 void World::CancelInvokes(Component* owner, std::string_view key, bool all) {
+    if (owner && owner->invokeCount_ == 0) return;
     for (auto& inv : invokes_)
         if (inv.owner == owner && (all || inv.key == key)) inv.cancelled = true;
 }
 
 bool World::IsInvoking(const Component* owner, std::string_view key, bool any) const {
+    if (owner && owner->invokeCount_ == 0) return false;
     for (const auto& inv : invokes_)
         if (!inv.cancelled && inv.owner == owner && (any || inv.key == key)) return true;
     return false;
@@ -343,12 +387,16 @@ bool World::IsInvoking(const Component* owner, std::string_view key, bool any) c
 void World::RunInvokes() {
     for (std::size_t i = 0, n = invokes_.size(); i < n; ++i) {
         if (invokes_[i].cancelled || Time::timeAsDouble + 1e-6 < invokes_[i].due) continue;
-        if (invokes_[i].period < 0.f)
+        // Moved out for the call, as the list may grow during it (moving allocates nothing).
+        std::function<void()> fn = std::move(invokes_[i].fn);
+        if (invokes_[i].period < 0.f) {
             invokes_[i].cancelled = true;
-        else
+            fn();
+        } else {
             invokes_[i].due += std::max(invokes_[i].period, 1e-3f);
-        std::function<void()> fn = invokes_[i].fn;  // the list may grow during the call
-        fn();
+            fn();
+            invokes_[i].fn = std::move(fn);
+        }
     }
 }
 
@@ -356,8 +404,8 @@ void World::RunInvokes() {
 // Destruction
 
 void World::QueueDestroy(Object* target, bool isObject, float delay) {
-    for (const auto& d : destroys_)
-        if (d.target == target && !d.cell.expired() && *d.cell.lock()) return;
+    if (target->destroyQueued_) return;  // the first request stands
+    target->destroyQueued_ = true;
     destroys_.push_back({target->AliveCell(), target, isObject, Time::timeAsDouble + std::max(0.f, delay)});
 }
 
@@ -374,6 +422,7 @@ void World::ProcessDestroys(bool all) {
         Object* target = destroys_[i].target;
         const bool isObject = destroys_[i].isObject;
         destroys_[i].target = nullptr;
+        target->destroyQueued_ = false;
         any = true;
         if (isObject)
             DestroyNow(static_cast<GameObject*>(target));
@@ -390,10 +439,13 @@ void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 
 void World::DestroyNow(GameObject* go) {
     if (!go || go->destroyPending_) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree);
+    // The hierarchy goes on the end of dying_; a destroy from inside a hook appends after it.
+    const std::size_t first = dying_.size();
+    CollectSubtree(go, dying_);
+    const std::size_t last = dying_.size();
     // Disable top-down, then OnDestroy, then free bottom-up.
-    for (GameObject* g : subtree) {
+    for (std::size_t k = first; k < last; ++k) {
+        GameObject* g = dying_[k];
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
             for (auto& c : g->components_)
@@ -402,32 +454,44 @@ void World::DestroyNow(GameObject* go) {
         g->destroyPending_ = true;
         for (auto& c : g->components_) c->destroyPending_ = true;
     }
-    for (GameObject* g : subtree)
+    for (std::size_t k = first; k < last; ++k) {
+        GameObject* g = dying_[k];
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             StopRoutines(c);
             CancelInvokes(c, {}, true);
             if (c->awoken_ && !c->isTransform_) c->OnDestroy();
         }
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* g = *it;
-        for (auto& c : g->components_) {
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
-            for (auto& inv : invokes_)
-                if (inv.owner == c.get()) inv.owner = nullptr;
-        }
-        for (auto& r : routines_)
-            for (auto& c : g->components_)
-                if (r->owner == c.get()) r->owner = nullptr;
-        g->transform()->SetParent(nullptr, false);
-        for (auto& o : objects_)
-            if (o.get() == g) {
-                o.reset();
-                break;
-            }
     }
+    for (std::size_t k = last; k-- > first;) {
+        GameObject* g = dying_[k];
+        for (auto& c : g->components_) Forget(c.get());
+        Transform* t = g->transform();
+        if (k == first) {
+            t->SetParent(nullptr, false);
+        } else if (Transform* p = t->parent_) {
+            // Freed last child first, so it is found at the back of its parent's list at once.
+            auto& sib = p->children_;
+            if (auto it = std::find(sib.rbegin(), sib.rend(), t); it != sib.rend()) sib.erase(std::next(it).base());
+            t->parent_ = nullptr;
+        }
+        objects_[g->worldIndex_].reset();
+    }
+    dying_.resize(first);
     needsCompact_ = true;
+}
+
+// Its slots are cleared, not searched for: the lists close up at the end of the frame.
+void World::Forget(Component* c) {
+    if (c->worldIndex_ >= 0) components_[c->worldIndex_] = nullptr;
+    if (c->startIndex_ >= 0) pendingStart_[c->startIndex_] = nullptr;
+    c->worldIndex_ = c->startIndex_ = -1;
+    if (c->invokeCount_ > 0)
+        for (auto& inv : invokes_)
+            if (inv.owner == c) inv.owner = nullptr;
+    if (c->routineCount_ > 0)
+        for (auto& r : routines_)
+            if (r->owner == c) r->owner = nullptr;
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -437,12 +501,7 @@ void World::DestroyComponentNow(Component* c) {
     c->destroyPending_ = true;
     CancelInvokes(c, {}, true);
     if (c->awoken_) c->OnDestroy();
-    for (auto& r : routines_)
-        if (r->owner == c) r->owner = nullptr;
-    for (auto& inv : invokes_)
-        if (inv.owner == c) inv.owner = nullptr;
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    Forget(c);
     auto& list = go->components_;
     list.erase(
         std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
@@ -452,14 +511,25 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::Compact() {
     if (routineDepth_ == 0 && !routines_.empty()) {
-        std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& r) { return r->finished && !r->running; });
+        std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& r) {
+            if (!r->finished || r->running) return false;
+            if (r->owner) --r->owner->routineCount_;
+            return true;
+        });
     }
-    std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled; });
+    std::erase_if(invokes_, [](const Invocation& i) {
+        if (!i.cancelled) return false;
+        if (i.owner) --i.owner->invokeCount_;
+        return true;
+    });
     if (!needsCompact_) return;
     needsCompact_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
     std::erase(components_, nullptr);
     std::erase(pendingStart_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = static_cast<int>(i);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = static_cast<int>(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,6 +578,7 @@ void World::ProcessSceneLoads() {
     // built at once after it, so both wake before either's first frame. A single load asked for
     // then waits for the end of the next frame, as any load does. The rounds are bounded so
     // scenes that keep asking for one another cannot hang the frame.
+    if (pendingLoads_.empty()) return;
     constexpr int kMaxRounds = 8;
     std::vector<PendingLoad> later;
     for (int round = 0; round < kMaxRounds && !pendingLoads_.empty(); ++round) {
@@ -524,6 +595,8 @@ void World::ProcessSceneLoads() {
     }
     later.insert(later.end(), pendingLoads_.begin(), pendingLoads_.end());
     pendingLoads_.swap(later);
+    ReservePools();  // the new scene's first frames build from the pools
+    reserveAfterStarts_ = true;
 }
 
 void World::RunSceneLoads(const std::vector<PendingLoad>& loads) {
@@ -584,8 +657,15 @@ void World::Reset() {
     for (auto& r : routines_) KillRoutine(*r);
     routines_.clear();
     invokes_.clear();
+    for (const PendingDestroy& d : destroys_)
+        if (auto cell = d.cell.lock(); cell && *cell) (*cell)->destroyQueued_ = false;
     destroys_.clear();
     pendingLoads_.clear();
+    // Whatever outlived the rounds above is out of the lists from now on.
+    for (Component* c : components_)
+        if (c) c->worldIndex_ = -1;
+    for (Component* c : pendingStart_)
+        if (c) c->startIndex_ = -1;
     pendingStart_.clear();
     components_.clear();
     scenes_.clear();

@@ -116,6 +116,7 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void Forget(Component* c);  // out of every list of the world; its slots go at the next Compact
     void InsertSystem(EngineSystem* system);
     template <class Fn>
     void ForEachSystem(Fn&& fn);
@@ -123,6 +124,7 @@ private:
     void ProcessSceneLoads();
     void RunSceneLoads(const std::vector<PendingLoad>& loads);
     void DestroyScene(int handle, bool everythingButKept);
+    void ReservePools();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every behaviour, in creation order
@@ -133,6 +135,7 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<LoadedScene> scenes_;
     std::vector<GameObject*> scratch_;
+    std::vector<GameObject*> dying_;      // the hierarchies being destroyed (nested destroys append)
     std::vector<EngineSystem*> systems_;  // by order
     std::vector<EngineSystem*> pendingSystems_;
     int walkingSystems_ = 0;
@@ -140,11 +143,18 @@ private:
     int64_t routinePass_ = 0;
     int constructionDepth_ = 0;
     std::vector<GameObject*> constructed_;  // built by the prefab being built, not yet woken
+    std::vector<std::vector<GameObject*>> spareBuilt_;
+    uint64_t buildSerial_ = 0;
+    bool reserveAfterStarts_ = false;
     int activeScene_ = -1;
     int buildingScene_ = -1;
     int nextSceneHandle_ = 1;
     double fixedAccumulator_ = 0;
     bool needsCompact_ = false;
+    // Bumped whenever a component may have become ready to start; a start pass with nothing new
+    // since the last one has nothing to do and skips its walk.
+    uint64_t wakeEpoch_ = 1;
+    uint64_t startsCheckedAt_ = 0;
     int routineDepth_ = 0;
 };
 

@@ -7,21 +7,23 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Screen.h"
 
+#include "engine/core/InstanceList.h"
+
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cams;
+InstanceList<Camera>& Registry() {
+    static InstanceList<Camera> cams;
     return cams;
 }
 }  // namespace
 
-Camera::Camera() { Registry().push_back(this); }
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::Camera() { Registry().Add(this); }
+Camera::~Camera() { Registry().Remove(this); }
 
-const std::vector<Camera*>& Camera::All() { return Registry(); }
+const std::vector<Camera*>& Camera::All() { return Registry().All(); }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : Registry()) {
+    for (Camera* c : Registry().All()) {
         if (!c->isActiveAndEnabled() || c->gameObject()->IsDestroyPending()) continue;
         if (c->CompareTag("MainCamera")) return c;
         if (!first) first = c;

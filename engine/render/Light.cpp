@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/InstanceList.h"
+
 namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> all;
+InstanceList<Light>& Registry() {
+    static InstanceList<Light> all;
     return all;
 }
 const EnvironmentData kDefaults{};
 }  // namespace
 
-Light::Light() { Registry().push_back(this); }
-Light::~Light() { std::erase(Registry(), this); }
-const std::vector<Light*>& Light::All() { return Registry(); }
+Light::Light() { Registry().Add(this); }
+Light::~Light() { Registry().Remove(this); }
+const std::vector<Light*>& Light::All() { return Registry().All(); }
 
 Color RenderSettings::ambientSkyColor = kDefaults.ambientSky;
 Color RenderSettings::ambientEquatorColor = kDefaults.ambientEquator;

@@ -4,16 +4,18 @@
 
 #include "engine/core/GameObject.h"
 
+#include "engine/core/InstanceList.h"
+
 namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> all;
+InstanceList<MeshRenderer>& Registry() {
+    static InstanceList<MeshRenderer> all;
     return all;
 }
 }  // namespace
 
-MeshRenderer::MeshRenderer() { Registry().push_back(this); }
-MeshRenderer::~MeshRenderer() { std::erase(Registry(), this); }
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+MeshRenderer::MeshRenderer() { Registry().Add(this); }
+MeshRenderer::~MeshRenderer() { Registry().Remove(this); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry().All(); }
 
 Material* MeshRenderer::material() {
     if (!ownsCopy_) {

@@ -8,9 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
+#include "engine/core/InstanceList.h"
+
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
+InstanceList<ParticleSystem>& Registry() {
+    static InstanceList<ParticleSystem> all;
     return all;
 }
 
@@ -28,9 +30,9 @@ uint64_t NextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) { Registry().push_back(this); }
-ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+ParticleSystem::ParticleSystem() : rng_(NextSeed()) { Registry().Add(this); }
+ParticleSystem::~ParticleSystem() { Registry().Remove(this); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().All(); }
 
 float ParticleSystem::Next01() {
     rng_ ^= rng_ << 13;

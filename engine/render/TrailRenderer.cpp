@@ -6,16 +6,18 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 
+#include "engine/core/InstanceList.h"
+
 namespace {
-std::vector<TrailRenderer*>& Registry() {
-    static std::vector<TrailRenderer*> all;
+InstanceList<TrailRenderer>& Registry() {
+    static InstanceList<TrailRenderer> all;
     return all;
 }
 }  // namespace
 
-TrailRenderer::TrailRenderer() { Registry().push_back(this); }
-TrailRenderer::~TrailRenderer() { std::erase(Registry(), this); }
-const std::vector<TrailRenderer*>& TrailRenderer::All() { return Registry(); }
+TrailRenderer::TrailRenderer() { Registry().Add(this); }
+TrailRenderer::~TrailRenderer() { Registry().Remove(this); }
+const std::vector<TrailRenderer*>& TrailRenderer::All() { return Registry().All(); }
 
 void TrailRenderer::Clear() {
     points_.clear();

@@ -1,6 +1,7 @@
 #include "game/core/GameManager_Endless.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Mathf.h"
@@ -93,7 +94,9 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
 
     perfectDriftScore = Mathf::SaturatingAdd(perfectDriftScore, points);
     const int count = car ? car->perfectDriftCount : 0;
-    Debug::Log("perfectDriftScore " + std::to_string(perfectDriftScore) + " :_Count" + std::to_string(count));
+    char line[64];  // formatted in place: a drift is no reason to allocate
+    std::snprintf(line, sizeof line, "perfectDriftScore %d :_Count%d", perfectDriftScore, count);
+    Debug::Log(line);
     SetScoreText(perfectDriftScore);
     if (car && count == 3) {
         Debug::Log(" WHEELIE");
@@ -124,7 +127,7 @@ void GameManager_Endless::LaunchPopUp(Transform* popUp, const std::string& score
     // The text's resting place in the template is where it flies to.
     const Vector3 rest = t->localPosition();
     t->SetLocalPosition(Vector3(0.f));
-    text->text = scoreString + "\n+" + std::to_string(points);
+    text->text.assign(scoreString).append("\n+").append(std::to_string(points));  // in the text's own buffer
     Tween::Cancel(t->gameObject());
     Ref<Transform> target = popUp;
     Ref<GameManager_Endless> self = this;

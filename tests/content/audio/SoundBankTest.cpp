@@ -140,6 +140,27 @@ TEST(SoundBankMusic, LoopsAreWholeBarsGetFasterAndBrighter) {
     EXPECT_GT(Brightness(Pcm(bank.MusicLoop(SoundBank::kThemeCount - 1))), 1.5 * Brightness(Pcm(bank.MusicLoop(0))));
 }
 
+// A headless run asks for silent loops: each must time and loop like the real one (same name, rate
+// and length, so the music switches and the beat stay the same) and cost nothing to make.
+TEST(SoundBankMusic, SilentLoopsKeepTheRealLoopsNameAndLength) {
+    SoundBank::silentMusic = true;
+    const SoundBank bank;
+    for (int theme : {0, SoundBank::kThemeCount - 1}) {
+        SCOPED_TRACE(theme);
+        const AudioClipPtr silent = bank.MusicLoop(theme);
+        const AudioClipPtr real = SoundBank::BuildMusicLoop(theme);
+        ASSERT_NE(silent, nullptr);
+        EXPECT_EQ(silent->name, real->name);
+        EXPECT_EQ(silent->sampleRate(), real->sampleRate());
+        EXPECT_EQ(silent->channels(), real->channels());
+        EXPECT_EQ(silent->FrameCount(), real->FrameCount());
+        EXPECT_FLOAT_EQ(silent->length(), real->length());
+        EXPECT_TRUE(silent->Samples().empty());
+        EXPECT_EQ(bank.MusicLoop(theme), silent);  // made once
+    }
+    SoundBank::silentMusic = false;
+}
+
 TEST(SoundBankMusic, ThemesOutOfRangeStillPlayMusic) {
     const SoundBank& bank = SoundBank::Get();
     EXPECT_EQ(bank.MusicLoop(-3), bank.MusicLoop(0));

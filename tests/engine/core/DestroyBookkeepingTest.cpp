@@ -1,0 +1,241 @@
+// The world keeps each object's and component's slots in its lists so a destroy costs the same
+// however many live. These cases destroy in every pattern that could leave a slot stale (after
+// the lists closed up, inside a hierarchy, with routines and delayed calls) and check that what
+// lives keeps every hook and what died hears nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/InstanceList.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+struct Counts {
+    int updates = 0, ticks = 0, calls = 0, starts = 0, destroys = 0;
+};
+std::map<std::string, Counts> gSeen;
+std::vector<std::string> gOrder;
+
+class Busy : public Component {
+public:
+    std::string id;
+    void Start() override {
+        ++gSeen[id].starts;
+        gOrder.push_back(id + ".Start");
+        StartCoroutine(Tick());
+        InvokeRepeating([this] { ++gSeen[id].calls; }, 0.f, 0.05f);
+    }
+    void Update() override { ++gSeen[id].updates; }
+    void OnDestroy() override {
+        ++gSeen[id].destroys;
+        gOrder.push_back(id + ".OnDestroy");
+    }
+    Routine Tick() {
+        for (;;) {
+            ++gSeen[id].ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+
+Busy* MakeBusy(const std::string& id, Transform* parent = nullptr) {
+    auto* go = GameObject::Create(id);
+    if (parent) go->transform()->SetParent(parent);
+    auto* b = go->AddComponent<Busy>();
+    b->id = id;
+    return b;
+}
+}  // namespace
+
+TEST(DestroyBookkeeping, SurvivorsKeepEveryHookAcrossManyDestroysAndCloseUps) {
+    TestWorld w;
+    gSeen.clear();
+    std::vector<Ref<GameObject>> all;
+    for (int i = 0; i < 40; ++i) all.push_back(MakeBusy("b" + std::to_string(i))->gameObject());
+    w.Step(2);
+    // A destroy in each frame, from the middle, the front and the back, so the lists close up
+    // between destroys and every slot moves.
+    const int order[] = {20, 0, 39, 7, 8, 33, 1, 21, 19, 38};
+    for (int victim : order) {
+        Object::Destroy(all[victim].get());
+        w.Step();
+    }
+    const std::map<std::string, Counts> before = gSeen;
+    w.Step(6);
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "b" + std::to_string(i);
+        SCOPED_TRACE(id);
+        const bool dead = std::find(std::begin(order), std::end(order), i) != std::end(order);
+        const Counts& now = gSeen[id];
+        const Counts& then = before.at(id);
+        EXPECT_EQ(now.destroys, dead ? 1 : 0);
+        EXPECT_EQ(all[i].get() == nullptr, dead);
+        EXPECT_EQ(now.updates - then.updates, dead ? 0 : 6);
+        EXPECT_EQ(now.ticks - then.ticks, dead ? 0 : 6);
+        if (dead)
+            EXPECT_EQ(now.calls, then.calls);
+        else
+            EXPECT_GT(now.calls, then.calls);
+        EXPECT_EQ(now.starts, 1);
+    }
+    EXPECT_EQ(World::Get().ObjectCount(), 30u);
+    EXPECT_EQ(World::Get().RoutineCount(), 30u);
+}
+
+TEST(DestroyBookkeeping, AMiddleSubtreeLeavesItsParentsOtherChildrenInOrder) {
+    TestWorld w;
+    gSeen.clear();
+    gOrder.clear();
+    auto* root = GameObject::Create("root");
+    std::vector<Busy*> kids;
+    for (int i = 0; i < 5; ++i) kids.push_back(MakeBusy("k" + std::to_string(i), root->transform()));
+    // k2 has a hierarchy of its own, wider than deep.
+    for (int i = 0; i < 3; ++i) {
+        Busy* g = MakeBusy("k2." + std::to_string(i), kids[2]->transform());
+        MakeBusy("k2." + std::to_string(i) + ".x", g->transform());
+    }
+    w.Step();
+    gOrder.clear();
+    Object::Destroy(kids[2]->gameObject());
+    w.Step();
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"k2.OnDestroy", "k2.0.OnDestroy", "k2.0.x.OnDestroy", "k2.1.OnDestroy",
+                                                "k2.1.x.OnDestroy", "k2.2.OnDestroy", "k2.2.x.OnDestroy"}))
+        << "OnDestroy comes top-down, in the order of the hierarchy";
+    ASSERT_EQ(root->transform()->childCount(), 4);
+    const char* const left[] = {"k0", "k1", "k3", "k4"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(root->transform()->GetChild(i)->gameObject()->name, left[i]);
+    EXPECT_EQ(World::Get().ObjectCount(), 5u);
+    // The rest of the hierarchy still goes with its root, and nothing is left over.
+    Object::Destroy(root);
+    w.Step();
+    EXPECT_EQ(World::Get().ObjectCount(), 0u);
+    EXPECT_EQ(World::Get().RoutineCount(), 0u);
+}
+
+TEST(DestroyBookkeeping, TheFirstQueuedDestroyStands) {
+    TestWorld w;
+    Ref<GameObject> late = GameObject::Create("late");
+    Object::Destroy(late.get(), 0.5f);
+    Object::Destroy(late.get());  // asked again: the first request stands
+    w.Step();
+    EXPECT_TRUE(late);
+    w.StepSeconds(0.6f);
+    EXPECT_FALSE(late);
+}
+
+namespace {
+class Sleeper : public Component {
+public:
+    std::string id;
+    void Start() override { gOrder.push_back(id + ".Start"); }
+};
+Sleeper* MakeSleeper(const std::string& id, bool active, bool enabled) {
+    auto* go = GameObject::Create(id);
+    go->SetActive(active);
+    auto* s = go->AddComponent<Sleeper>();
+    s->id = id;
+    s->SetEnabled(enabled);
+    return s;
+}
+}  // namespace
+
+// The start pass skips its walk when nothing woke since the last one: whatever wakes later, by
+// activation or by being enabled, still starts at the next pass, in creation order.
+TEST(DestroyBookkeeping, ComponentsWokenAfterQuietFramesStartInCreationOrder) {
+    TestWorld w;
+    gOrder.clear();
+    Sleeper* a = MakeSleeper("a", false, true);
+    Sleeper* b = MakeSleeper("b", true, false);
+    w.Step(5);
+    EXPECT_TRUE(gOrder.empty());
+    b->SetEnabled(true);
+    a->gameObject()->SetActive(true);
+    w.Step();
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"a.Start", "b.Start"}));
+    gOrder.clear();
+    Sleeper* d = MakeSleeper("d", false, true);
+    w.Step(3);
+    MakeSleeper("e", true, true);
+    d->gameObject()->SetActive(true);
+    w.Step();
+    EXPECT_EQ(gOrder, (std::vector<std::string>{"d.Start", "e.Start"})) << "creation order, not waking order";
+}
+
+namespace {
+class Listed : public Component {
+public:
+    static InstanceList<Listed>& List() {
+        static InstanceList<Listed> list;
+        return list;
+    }
+    Listed() { List().Add(this); }
+    ~Listed() override { List().Remove(this); }
+};
+}  // namespace
+
+TEST(DestroyBookkeeping, AnInstanceListKeepsCreationOrderThroughRemovalsAndAdditions) {
+    TestWorld w;
+    std::vector<Listed*> made;
+    for (int i = 0; i < 6; ++i) made.push_back(GameObject::Create("l")->AddComponent<Listed>());
+    Object::Destroy(made[1]->gameObject());
+    Object::Destroy(made[4]->gameObject());
+    w.Step();
+    Listed* later = GameObject::Create("l")->AddComponent<Listed>();
+    EXPECT_EQ(Listed::List().All(), (std::vector<Listed*>{made[0], made[2], made[3], made[5], later}));
+    Object::Destroy(made[0]->gameObject());
+    Object::Destroy(later->gameObject());
+    w.Step();
+    EXPECT_EQ(Listed::List().All(), (std::vector<Listed*>{made[2], made[3], made[5]}));
+    World::Get().Reset();
+    EXPECT_TRUE(Listed::List().All().empty());
+}
+
+namespace {
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    void Start() override { StartCoroutine(Run()); }
+    Routine Run() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+
+// A piece the size of a track row: a root, children with a component each and a routine.
+void BuildPiece() {
+    auto* root = GameObject::Create("piece");
+    root->AddComponent<Ticker>();
+    for (int i = 0; i < 8; ++i) {
+        auto* part = GameObject::Create("part");
+        part->transform()->SetParent(root->transform());
+        part->AddComponent<Ticker>();
+    }
+}
+}  // namespace
+
+// Objects, components, their handle cells and routines reuse the memory of the ones destroyed
+// before them: once a piece was built and destroyed, building and destroying another such piece
+// asks the heap for nothing (object names fit in the string itself).
+TEST(DestroyBookkeeping, ABuildAfterADestroyOfTheSameShapeTakesNothingFromTheHeap) {
+    if (!alloc_counter::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
+    ASSERT_TRUE(alloc_counter::Works());
+    TestWorld w;
+    const auto cycle = [&] {
+        BuildPiece();
+        w.Step();
+        for (const auto& go : World::Get().Objects())
+            if (go && !go->transform()->parent()) Object::Destroy(go.get());
+        w.Step();
+    };
+    cycle();  // warms the pools and the world's lists
+    cycle();
+    alloc_counter::Scope scope;
+    cycle();
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(World::Get().ObjectCount(), 0u);
+}
