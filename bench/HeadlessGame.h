@@ -4,6 +4,7 @@
 // returning player's store (no help slowing the run down).
 #include <string_view>
 
+#include "content/audio/SoundBank.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -35,6 +36,7 @@ public:
         Debug::SetQuiet(true);
         Application::platform = RuntimePlatform::Headless;
         Screen::SetSize(540, 960);
+        SoundBank::silentMusic = true;  // as --headless runs
         ReturningPlayer();
         AudioSource::SetDevice(&audio);
         World::RegisterSystem(&render);

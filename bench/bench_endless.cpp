@@ -9,13 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "content/audio/SoundBank.h"
-#include "content/scenes/Scenes.h"
-#include "engine/audio/AudioSource.h"
+#include "bench/HeadlessGame.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderGather.h"
-#include "engine/ui/Canvas.h"
 #include "game/core/ConstantVariables.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStatics.h"
@@ -23,57 +18,20 @@
 #include "game/ui/GamePlayScreenButtons.h"
 #include "game/ui/MainScreen.h"
 #include "game/vehicle/CarController.h"
-#include "platform/headless/HeadlessAudioDevice.h"
-#include "platform/headless/HeadlessRenderer.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/ScriptedFinger.h"
 
 namespace {
-class HeadlessRender : public EngineSystem {
-public:
-    HeadlessRenderer renderer;
-    RenderFrame frame;
-    void AfterLateUpdate() override {
-        RenderGather::Gather(frame, Screen::width, Screen::height);
-        Canvas::BuildDrawList(frame.ui);
-        renderer.Render(frame);
-    }
-};
-
-struct Game {
-    HeadlessRender render;
-    HeadlessAudioDevice audio;
-    Game() {
-        Debug::SetQuiet(true);
-        Application::platform = RuntimePlatform::Headless;
-        SoundBank::silentMusic = true;  // as --headless runs
-        Screen::SetSize(540, 960);
-        PlayerPrefs::ResetForTests();
-        // A returning player: no first-run help slowing the run down.
-        PlayerPrefs::SetInt("EndlessHighestScore", 100);
-        MainScreen::isHelpShowOnce = true;
-        AudioSource::SetDevice(&audio);
-        World::RegisterSystem(&render);
-        RegisterScenes();
-    }
-    void Load() {
-        SceneManager::LoadScene(ConstantVariables::EndlessScene_Name);
-        World::Get().Frame(1.f / 60.f);
-    }
-};
-
-Game& TheGame() {
-    static Game g;
-    return g;
-}
+// The load happens at the end of the frame that asks for it.
+void LoadRun() { HeadlessGame::Load(ConstantVariables::EndlessScene_Name); }
 
 void BM_LoadEndlessScene(benchmark::State& state) {
-    Game& g = TheGame();
-    g.Load();  // first load builds the shared meshes, tables and sounds
+    TheGame();
+    LoadRun();  // first load builds the shared meshes, tables and sounds
     const std::int64_t before = alloc_counter::Count();
     long long loads = 0;
     for (auto _ : state) {
-        g.Load();
+        LoadRun();
         ++loads;
     }
     state.counters["allocs_per_load"] =
@@ -90,9 +48,9 @@ void FreshRun() {
 }
 
 void BM_EndlessFrame(benchmark::State& state) {
-    Game& g = TheGame();
+    HeadlessGame& g = TheGame();
     FreshRun();
-    g.Load();
+    LoadRun();
     // A scripted finger takes every corner, so the run goes on: corners, rows laid and dropped,
     // perfect drifts, stage ends.
     ScriptedFinger finger;
@@ -122,13 +80,13 @@ BENCHMARK(BM_EndlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repe
 // every style, so every kind of scripted piece is on the road (containers falling, lanes sinking,
 // cubes hovering and scoring, lit perfect lanes, the flickering theme lamp, side steering).
 void BM_EndlessFrameAllScripts(benchmark::State& state) {
-    Game& g = TheGame();
+    HeadlessGame& g = TheGame();
     FreshRun();
     PlayerPrefs::SetInt("stage_Index", 13);  // past the stage tables: styles drawn from all
     PlayerPrefs::SetInt("upgrade_CurrentScore", 100);
     ThemeManager::currentTheme = 6;
     CarController::levelCompleted_Flag = true;  // the next stage of a run keeps its theme
-    g.Load();
+    LoadRun();
     ScriptedFinger finger;
     for (int i = 0; i < 60; ++i) {
         finger.Feed();
