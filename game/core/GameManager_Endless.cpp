@@ -19,6 +19,7 @@
 #include "game/themes/ThemeManager.h"
 #include "game/themes/UpgradeScore_Manager.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/ScorePopUps.h"
 #include "game/vehicle/CarController.h"
 
 int GameManager_Endless::perfectDriftScore = 0;
@@ -76,20 +77,12 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
     const int points = Mathf::SaturatingMul(scoreToAdd, UpgradeScore_Manager::stage_Index);
     ++GameStatistics::Perfect_Drifts_X_Times;
 
-    // Pool: the first resting pop-up, or a new one when all are in flight.
-    Transform* popUp = nullptr;
-    for (auto& p : popUpList)
-        if (p && !p->gameObject()->activeSelf()) {
-            popUp = p.get();
-            popUp->gameObject()->SetActive(true);
-            LaunchPopUp(popUp, scoreString, points);
-            break;
-        }
-    if (!popUp && Score_Pop_Up) {
-        GameObject* made = Object::Instantiate(Score_Pop_Up, Vector3(0.f), Quat::identity);
-        PlaceInLane(made->transform(), popUpList.size());
-        LaunchPopUp(made->transform(), scoreString, points);
-        popUpList.push_back(made->transform());
+    if (Transform* popUp = ScorePopUps::Take(popUpList, Score_Pop_Up)) {
+        Ref<Transform> target = popUp;
+        Ref<GameManager_Endless> self = this;
+        ScorePopUps::Fly(popUp, scoreString, points, 0.75f, [self, target] {
+            if (self && target) self->DeActiveSelf(target.get());
+        });
     }
 
     perfectDriftScore = Mathf::SaturatingAdd(perfectDriftScore, points);
@@ -105,35 +98,6 @@ void GameManager_Endless::AddScore(int scoreToAdd, std::string scoreString) {
             cameraMove = CarController::car->GetComponentInChildren<CameraMove>(true);
         if (cameraMove) cameraMove->DoWheelie();
     }
-}
-
-// A new pop-up is made only while all the others fly, so each one of the pool keeps a lane of its
-// own: the template's lane for the first, mirrored across the middle for the second, and so on.
-// The lane is the text's parent (the pop-up's root is the canvas and takes the whole screen).
-void GameManager_Endless::PlaceInLane(Transform* popUp, std::size_t index) {
-    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
-    Transform* lane = text ? text->transform()->parent() : nullptr;
-    RectTransform* rt = lane && lane != popUp ? RectTransform::Of(lane->gameObject()) : nullptr;
-    if (!rt) return;
-    Vector2 p = rt->anchoredPosition();
-    if (index % 2 == 1) p.x = -p.x;
-    rt->SetAnchoredPosition(p);
-}
-
-void GameManager_Endless::LaunchPopUp(Transform* popUp, const std::string& scoreString, int points) {
-    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
-    if (!text) return;
-    Transform* t = text->transform();
-    // The text's resting place in the template is where it flies to.
-    const Vector3 rest = t->localPosition();
-    t->SetLocalPosition(Vector3(0.f));
-    text->text.assign(scoreString).append("\n+").append(std::to_string(points));  // in the text's own buffer
-    Tween::Cancel(t->gameObject());
-    Ref<Transform> target = popUp;
-    Ref<GameManager_Endless> self = this;
-    Tween::MoveLocal(t->gameObject(), rest, 0.75f).SetEase(Ease::Linear).SetOnComplete([self, target] {
-        if (self && target) self->DeActiveSelf(target.get());
-    });
 }
 
 void GameManager_Endless::DeActiveSelf(Transform* target) {

@@ -46,7 +46,5 @@ private:
     Routine EndlessStart();
     Routine HideLevelComplete();
     Routine StopCarAfterCrash();
-    void PlaceInLane(Transform* popUp, std::size_t index);
-    void LaunchPopUp(Transform* popUp, const std::string& scoreString, int points);
     void SaveHighscore();
 };

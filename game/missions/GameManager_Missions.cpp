@@ -19,6 +19,7 @@
 #include "game/themes/EnvironmentHandler.h"
 #include "game/themes/ThemeManager.h"
 #include "game/ui/GamePlayScreenButtons.h"
+#include "game/ui/ScorePopUps.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/TapHelper.h"
 
@@ -103,21 +104,14 @@ void GameManager_Missions::ShowCount() {
 void GameManager_Missions::AddScore(int scoreToAdd, std::string scoreString) {
     ++GameStatistics::Perfect_Drifts_X_Times;
 
-    // Pool: the first resting pop-up, or a new one when there is none or all are in flight.
-    Transform* popUp = nullptr;
-    for (auto& p : popUpList)
-        if (p && !p->gameObject()->activeSelf()) {
-            popUp = p.get();
-            popUp->gameObject()->SetActive(true);
-            break;
-        }
-    if (!popUp && Score_Pop_Up) {
-        GameObject* made = Object::Instantiate(Score_Pop_Up, Vector3(0.f), Quat::identity);
-        popUp = made->transform();
-        PlaceInLane(popUp, popUpList.size());
-        popUpList.push_back(popUp);
+    if (Transform* popUp = ScorePopUps::Take(popUpList, Score_Pop_Up)) {
+        // It flies up its lane to the band below the car, so no pop-up covers the road ahead.
+        Ref<Transform> target = popUp;
+        Ref<GameManager_Missions> self = this;
+        ScorePopUps::Fly(popUp, scoreString, scoreToAdd, kPopUpTime, [self, target] {
+            if (self && target) self->DeActiveSelf(target.get());
+        });
     }
-    if (popUp) LaunchPopUp(popUp, scoreString, scoreToAdd);
     SoundManager::PlaySfx(SoundManager::SOUND_SCORETEXT_MOVEUP);
 
     if (MissionValueHolder* values = Values()) {
@@ -125,35 +119,6 @@ void GameManager_Missions::AddScore(int scoreToAdd, std::string scoreString) {
         CarController::mission_Accomplished = values->coneHitScore >= values->TotalCones;
     }
     ShowCount();
-}
-
-// Each pop-up of the pool keeps a lane of its own, as in the endless run: the template's lane for
-// the first, mirrored across the middle for the second, and so on.
-void GameManager_Missions::PlaceInLane(Transform* popUp, std::size_t index) {
-    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
-    Transform* lane = text ? text->transform()->parent() : nullptr;
-    RectTransform* rt = lane && lane != popUp ? RectTransform::Of(lane->gameObject()) : nullptr;
-    if (!rt) return;
-    Vector2 p = rt->anchoredPosition();
-    if (index % 2 == 1) p.x = -p.x;
-    rt->SetAnchoredPosition(p);
-}
-
-// The text flies up its lane to the resting place the template gives it, in the band below the
-// car, so no pop-up covers the road ahead.
-void GameManager_Missions::LaunchPopUp(Transform* popUp, const std::string& scoreString, int scoreToAdd) {
-    Text* text = popUp->gameObject()->GetComponentInChildren<Text>(true);
-    if (!text) return;
-    Transform* t = text->transform();
-    const Vector3 rest = t->localPosition();
-    t->SetLocalPosition(Vector3(0.f));
-    text->text = scoreString + "\n+" + std::to_string(scoreToAdd);
-    Tween::Cancel(t->gameObject());
-    Ref<Transform> target = popUp;
-    Ref<GameManager_Missions> self = this;
-    Tween::MoveLocal(t->gameObject(), rest, kPopUpTime).SetEase(Ease::Linear).SetOnComplete([self, target] {
-        if (self && target) self->DeActiveSelf(target.get());
-    });
 }
 
 void GameManager_Missions::DeActiveSelf(Transform* target) {

@@ -45,8 +45,6 @@ private:
     Routine GameOverAfterDelay();
     Routine WinAfterDelay();
     Routine StopCar(float seconds);
-    void LaunchPopUp(Transform* popUp, const std::string& scoreString, int scoreToAdd);
-    static void PlaceInLane(Transform* popUp, std::size_t index);
     void ShowCount();
     void PinTheme();
     Outcome outcome_ = Outcome::None;
