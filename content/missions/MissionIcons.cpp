@@ -4,35 +4,15 @@
 #include <functional>
 
 #include "content/missions/MissionContent.h"
+#include "content/ui/UiKit.h"
 #include "engine/render/Texture2D.h"
 
 namespace MissionContent {
 
 namespace {
 
-// White with alpha from 4x4 samples of `inside(u, v)` over -1..1 (v up).
 std::shared_ptr<Texture2D> Icon(int size, const char* name, const std::function<bool(float, float)>& inside) {
-    auto tex = std::make_shared<Texture2D>(size, size, name);
-    tex->wrapMode = WrapMode::Clamp;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const float u =
-                        ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.f) / static_cast<float>(size)) *
-                            2.f -
-                        1.f;
-                    const float v =
-                        ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.f) / static_cast<float>(size)) *
-                            2.f -
-                        1.f;
-                    hits += inside(u, v) ? 1 : 0;
-                }
-            tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, static_cast<float>(hits) / 16.f));
-        }
-    tex->Apply();
-    return tex;
+    return UiKit::DrawnIcon(name, size, inside);
 }
 
 bool Star(float u, float v) {

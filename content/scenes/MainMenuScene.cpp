@@ -52,27 +52,11 @@ std::function<void()> Start(MainScreen* screen, int type) {
 
 // A play triangle in white with soft edges, pointing right.
 std::shared_ptr<Texture2D> PlayIcon(int size = 64) {
-    // Drawn once, shared by every visit to the screen.
-    static std::shared_ptr<Texture2D> drawn;
-    if (drawn) return drawn;
-    auto tex = std::make_shared<Texture2D>(size, size, "PlayIcon");
-    tex->wrapMode = WrapMode::Clamp;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const float u = (x + (sx + 0.5f) / 4.f) / size, v = (y + (sy + 0.5f) / 4.f) / size;
-                    const bool inside = u >= 0.18f && v >= 0.1f + (u - 0.18f) * 0.5f && v <= 0.9f - (u - 0.18f) * 0.5f;
-                    hits += inside ? 1 : 0;
-                }
-            tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
-        }
-    tex->Apply();
-    drawn = tex;
-    return tex;
+    return UiKit::DrawnIcon("PlayIcon", size, [](float u, float v) {
+        const float x = (u + 1.f) * 0.5f, y = (v + 1.f) * 0.5f;  // 0..1 across the icon
+        return x >= 0.18f && y >= 0.1f + (x - 0.18f) * 0.5f && y <= 0.9f - (x - 0.18f) * 0.5f;
+    });
 }
-
 // A long label on a small button shrinks to fit rather than break a word.
 Button* Fitted(Button* b, int fontSize) {
     if (Text* t = b->GetComponentInChildren<Text>(true)) {

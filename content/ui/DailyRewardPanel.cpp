@@ -23,33 +23,15 @@ const Color kClaimed = Color::Bytes(80, 220, 110);
 
 // A tick in white with soft edges (tint it with the image's colour).
 std::shared_ptr<Texture2D> TickIcon() {
-    static const std::shared_ptr<Texture2D> tex = [] {
-        constexpr int size = 96;
-        auto t = std::make_shared<Texture2D>(size, size, "TickIcon");
-        t->wrapMode = WrapMode::Clamp;
-        const auto segment = [](float u, float v, float ax, float ay, float bx, float by) {
-            const float dx = bx - ax, dy = by - ay;
-            const float k = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
-            const float px = ax + dx * k - u, py = ay + dy * k - v;
-            return std::sqrt(px * px + py * py);
-        };
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) {
-                        const float u = ((x + (sx + 0.5f) / 4.f) / size) * 2.f - 1.f;
-                        const float v = ((y + (sy + 0.5f) / 4.f) / size) * 2.f - 1.f;
-                        const float d = std::min(segment(u, v, -0.7f, 0.05f, -0.2f, -0.5f),
-                                                 segment(u, v, -0.2f, -0.5f, 0.75f, 0.6f));
-                        hits += d < 0.16f ? 1 : 0;
-                    }
-                t->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
-            }
-        t->Apply();
-        return t;
-    }();
-    return tex;
+    const auto segment = [](float u, float v, float ax, float ay, float bx, float by) {
+        const float dx = bx - ax, dy = by - ay;
+        const float k = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+        const float px = ax + dx * k - u, py = ay + dy * k - v;
+        return std::sqrt(px * px + py * py);
+    };
+    return UiKit::DrawnIcon("TickIcon", 96, [segment](float u, float v) {
+        return std::min(segment(u, v, -0.7f, 0.05f, -0.2f, -0.5f), segment(u, v, -0.2f, -0.5f, 0.75f, 0.6f)) < 0.16f;
+    });
 }
 
 // One day card: the day, a coin and its amount, the tick of a claimed day with "Today" or

@@ -29,28 +29,8 @@ const Color kToggle = Color::Bytes(22, 28, 52, 235);
 // ---------------------------------------------------------------------------------------------
 // Icons: white shapes with soft edges over -1..1 (y up), tinted by their image's colour.
 
-template <class Inside>
-std::shared_ptr<Texture2D> Icon(const char* name, Inside inside, int size = 128) {
-    // Drawn once: every scene that shows the icon shares the texture (a load would redraw it).
-    static std::unordered_map<std::string, std::shared_ptr<Texture2D>> drawn;
-    std::shared_ptr<Texture2D>& cached = drawn[std::string(name) + "#" + std::to_string(size)];
-    if (cached) return cached;
-    auto tex = std::make_shared<Texture2D>(size, size, name);
-    tex->wrapMode = WrapMode::Clamp;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const float u = ((x + (sx + 0.5f) / 4.f) / size) * 2.f - 1.f;
-                    const float v = ((y + (sy + 0.5f) / 4.f) / size) * 2.f - 1.f;
-                    hits += inside(u, v) ? 1 : 0;
-                }
-            tex->SetPixel(x, y, Color(1.f, 1.f, 1.f, hits / 16.f));
-        }
-    tex->Apply();
-    cached = tex;
-    return tex;
+std::shared_ptr<Texture2D> Icon(const char* name, const std::function<bool(float, float)>& inside, int size = 128) {
+    return UiKit::DrawnIcon(name, size, inside);
 }
 
 bool Ring(float u, float v, float cx, float cy, float r, float width) {

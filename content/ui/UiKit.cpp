@@ -140,13 +140,11 @@ Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vec
     return bar;
 }
 
-namespace {
-// White with alpha from 4x4 samples of `inside(x, y)` over -1..1 (y up).
-template <class Inside>
-std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
-    // Drawn once: every scene that shows the icon shares the texture (a load would redraw it).
+// Drawn once: every scene that shows the icon shares the texture (a load would redraw it).
+std::shared_ptr<Texture2D> DrawnIcon(const std::string& name, int size,
+                                     const std::function<bool(float, float)>& inside) {
     static std::unordered_map<std::string, std::shared_ptr<Texture2D>> drawn;
-    std::shared_ptr<Texture2D>& cached = drawn[std::string(name) + "#" + std::to_string(size)];
+    std::shared_ptr<Texture2D>& cached = drawn[name + "#" + std::to_string(size)];
     if (cached) return cached;
     auto tex = std::make_shared<Texture2D>(size, size, name);
     tex->wrapMode = WrapMode::Clamp;
@@ -165,6 +163,8 @@ std::shared_ptr<Texture2D> Icon(int size, const char* name, Inside inside) {
     cached = tex;
     return tex;
 }
+
+namespace {
 float Capsule(float u, float v, Vector2 a, Vector2 b, float r) {
     const Vector2 p(u, v), ab = b - a;
     const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
@@ -181,7 +181,7 @@ std::shared_ptr<Texture2D> FingerIcon(int size) {
     // A hand seen from its back, pointing down: the index finger straight down to the tip at the
     // bottom middle, the other fingers curled under the palm (thin gaps between them), the thumb
     // on the left, a cuff at the wrist.
-    return Icon(size, "FingerIcon", [](float u, float v) {
+    return DrawnIcon("FingerIcon", size, [](float u, float v) {
         const float finger = Capsule(u, v, {0.f, -0.8f}, {0.f, 0.15f}, 0.18f);
         const float palm = RoundedBox(u, v, {0.16f, 0.42f}, {0.42f, 0.3f}, 0.2f);
         float curled = 1e9f;
@@ -195,14 +195,14 @@ std::shared_ptr<Texture2D> FingerIcon(int size) {
 }
 
 std::shared_ptr<Texture2D> RingIcon(int size) {
-    return Icon(size, "RingIcon", [](float u, float v) {
+    return DrawnIcon("RingIcon", size, [](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
         return r >= 0.7f && r <= 0.95f;
     });
 }
 
 std::shared_ptr<Texture2D> ArrowUpIcon(int size) {
-    return Icon(size, "ArrowUpIcon", [](float u, float v) {
+    return DrawnIcon("ArrowUpIcon", size, [](float u, float v) {
         const bool shaft = std::abs(u) <= 0.2f && v >= -0.9f && v <= 0.15f;
         const bool head = v >= 0.05f && v <= 0.95f && std::abs(u) <= 0.7f * (0.95f - v) / 0.9f;
         return shaft || head;
@@ -210,7 +210,7 @@ std::shared_ptr<Texture2D> ArrowUpIcon(int size) {
 }
 
 std::shared_ptr<Texture2D> HeartIcon(int size) {
-    return Icon(size, "HeartIcon", [](float u, float v) {
+    return DrawnIcon("HeartIcon", size, [](float u, float v) {
         const float x = u * 1.25f, y = v * 1.25f + 0.15f;
         const float a = x * x + y * y - 1.f;
         return a * a * a - x * x * y * y * y <= 0.f;
@@ -218,7 +218,7 @@ std::shared_ptr<Texture2D> HeartIcon(int size) {
 }
 
 std::shared_ptr<Texture2D> StarIcon(int size) {
-    return Icon(size, "StarIcon", [](float u, float v) {
+    return DrawnIcon("StarIcon", size, [](float u, float v) {
         // A five-pointed star: the radius limit swings between the outer and inner radius.
         const float r = std::sqrt(u * u + v * v);
         const float a = std::atan2(u, v);  // 0 straight up

@@ -66,6 +66,11 @@ std::vector<Button*> ButtonColumn(Transform* card, float top, const std::vector<
 Image* FilledBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size, Color fill,
                  float amount = 0.f);
 
+// An icon in white with soft edges (4x4 samples a pixel of `inside(u, v)` over -1..1, v up), drawn
+// once per name and size for the whole run; tint it with the graphic's colour.
+std::shared_ptr<Texture2D> DrawnIcon(const std::string& name, int size,
+                                     const std::function<bool(float, float)>& inside);
+
 // Icons drawn in white with soft edges; tint them with the graphic's colour.
 std::shared_ptr<Texture2D> HeartIcon(int size = 96);
 std::shared_ptr<Texture2D> StarIcon(int size = 96);
