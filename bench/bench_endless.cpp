@@ -54,21 +54,8 @@ void BM_EndlessFrame(benchmark::State& state) {
     // A scripted finger takes every corner, so the run goes on: corners, rows laid and dropped,
     // perfect drifts, stage ends.
     ScriptedFinger finger;
-    for (int i = 0; i < 60; ++i) {  // starts done, pools warm
-        finger.Feed();
-        World::Get().Frame(1.f / 60.f);
-    }
-    const std::int64_t before = alloc_counter::Count();
-    long long frames = 0;
-    alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr);
-    for (auto _ : state) {
-        finger.Feed();
-        World::Get().Frame(1.f / 60.f);
-        ++frames;
-    }
-    alloc_counter::Trap(false);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
+    DriveFrames(finger, 60);  // starts done, pools warm
+    MeasureDrivenFrames(state, finger);
     state.counters["draws"] = g.render.renderer.LastFrame().opaque + g.render.renderer.LastFrame().transparent;
     state.counters["corners"] = CarController::totalTurns;
     state.counters["scene_is_run"] = SceneManager::GetActiveScene().name == ConstantVariables::EndlessScene_Name;

@@ -48,22 +48,9 @@ void BM_MissionFrame(benchmark::State& state) {
     LoadLevel(level);
     // A scripted finger takes every corner on the good line, hits what lies on it and scores.
     ScriptedFinger finger;
-    for (int i = 0; i < 90; ++i) {  // the count before the start, starts done, pools warm
-        finger.Feed();
-        World::Get().Frame(1.f / 60.f);
-    }
-    const std::int64_t before = alloc_counter::Count();
-    long long frames = 0;
-    alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr);
-    for (auto _ : state) {
-        finger.Feed();
-        World::Get().Frame(1.f / 60.f);
-        ++frames;
-    }
-    alloc_counter::Trap(false);
+    DriveFrames(finger, 90);  // the count before the start, starts done, pools warm
+    MeasureDrivenFrames(state, finger);
     const auto* mission = dynamic_cast<const GameManager_Missions*>(GameManager::instance.get());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
     state.counters["level"] = level;
     state.counters["corners"] = GameManager::instance ? GameManager::instance->corners : 0;
     state.counters["still_driving"] = mission && !mission->Finished();

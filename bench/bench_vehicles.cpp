@@ -52,21 +52,8 @@ void BM_RunFrameWithTracker(benchmark::State& state) {
     g.Load(ConstantVariables::EndlessScene_Name);
     if (state.range(0) == 0) NotificationHandler::instance->CancelInvoke("TrackStatus");
     ScriptedFinger finger;
-    for (int i = 0; i < 300; ++i) {  // starts done, a first corner taken, pools warm
-        finger.Feed();
-        World::Get().Frame(1.f / 60.f);
-    }
-    const std::int64_t before = alloc_counter::Count();
-    long long frames = 0;
-    alloc_counter::Trap(std::getenv("CL_ALLOC_TRAP") != nullptr);
-    for (auto _ : state) {
-        finger.Feed();
-        World::Get().Frame(1.f / 60.f);
-        ++frames;
-    }
-    alloc_counter::Trap(false);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(alloc_counter::Count() - before) / static_cast<double>(frames);
+    DriveFrames(finger, 300);  // starts done, a first corner taken, pools warm
+    MeasureDrivenFrames(state, finger);
     state.counters["tracker_on"] = NotificationHandler::instance->IsInvoking("TrackStatus");
 }
 BENCHMARK(BM_RunFrameWithTracker)
