@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Physics.h"
 
 // Creating the Bullet world, registering components, layer filters and the step itself. The rest
@@ -35,8 +36,9 @@ void SwapErase(std::vector<std::unique_ptr<T>>& list, T* item) {
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
-    // Never destroyed: colliders may outlive static destruction order at exit.
-    static PhysicsWorld* instance = new PhysicsWorld();
+    // Never destroyed: colliders may outlive static destruction order at exit. Bullet's memory is
+    // routed before its first object exists, so every block it frees is one it took from us.
+    static PhysicsWorld* instance = (bullet_memory::Install(), new PhysicsWorld());
     return *instance;
 }
 

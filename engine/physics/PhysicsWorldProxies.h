@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -20,7 +21,13 @@ constexpr int kBodyObject = 2;      // a BodyProxy
 
 struct BodyProxy;
 
-struct ColliderProxy {
+// Proxies come and go with every piece of track: their memory is recycled.
+struct PooledProxy {
+    static void* operator new(std::size_t size) { return block_pool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
+};
+
+struct ColliderProxy : PooledProxy {
     Collider* collider = nullptr;
     std::size_t index = 0;  // in PhysicsWorld::colliders_
     bool placed = false;    // present in Bullet, as a compound child or as its own object
@@ -38,7 +45,7 @@ struct ColliderProxy {
     int child = -1;                                  // a solid on a body: index in its compound
 };
 
-struct BodyProxy {
+struct BodyProxy : PooledProxy {
     Rigidbody* rb = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
@@ -58,7 +65,7 @@ struct BodyProxy {
     btTransform previous = btTransform::getIdentity();  // pose after the last step, for swept triggers
 };
 
-struct JointProxy {
+struct JointProxy : PooledProxy {
     Joint* joint = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btTypedConstraint> constraint;
