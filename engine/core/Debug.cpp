@@ -3,8 +3,8 @@
 #include <cstdio>
 
 namespace {
-std::deque<Debug::Line>& Ring() {
-    static std::deque<Debug::Line> lines;
+Debug::LineRing& Ring() {
+    static Debug::LineRing lines;
     return lines;
 }
 bool gVerbose = false;
@@ -19,7 +19,7 @@ void Debug::SetVerbose(bool verbose) { gVerbose = verbose; }
 bool Debug::Verbose() { return gVerbose; }
 void Debug::SetQuiet(bool quiet) { gQuiet = quiet; }
 
-const std::deque<Debug::Line>& Debug::Lines() { return Ring(); }
+const Debug::LineRing& Debug::Lines() { return Ring(); }
 
 bool Debug::Contains(std::string_view fragment) { return Count(fragment) > 0; }
 
@@ -30,19 +30,26 @@ std::size_t Debug::Count(std::string_view fragment) {
     return n;
 }
 
-void Debug::Clear() { Ring().clear(); }
+void Debug::Clear() {
+    LineRing& ring = Ring();
+    ring.oldest_ = ring.count_ = 0;
+}
 
 void Debug::Write(Level level, std::string_view text) {
-    auto& ring = Ring();
-    // Once the ring is full the oldest line's buffer takes the new text, so logging allocates
-    // only when a line is longer than the one it replaces.
-    std::string kept;
-    if (ring.size() >= kKeptLines) {
-        kept = std::move(ring.front().text);
-        ring.pop_front();
+    LineRing& ring = Ring();
+    if (ring.slots_.empty()) {
+        ring.slots_.resize(kKeptLines);
+        for (Line& slot : ring.slots_) slot.text.reserve(kLineRoom);
     }
-    kept.assign(text);
-    ring.push_back({level, std::move(kept)});
+    // Once the ring is full the oldest line's slot takes the new one.
+    std::size_t slot = ring.oldest_ + ring.count_;
+    if (ring.count_ == kKeptLines)
+        ring.oldest_ = (ring.oldest_ + 1) % kKeptLines;
+    else
+        ++ring.count_;
+    Line& line = ring.slots_[slot % kKeptLines];
+    line.level = level;
+    line.text.assign(text);
     const bool echo = gVerbose || (level != Level::Info && !gQuiet);
     if (echo) {
         const char* prefix = level == Level::Info ? "" : level == Level::Warning ? "warning: " : "error: ";

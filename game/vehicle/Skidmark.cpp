@@ -3,15 +3,34 @@
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 
+void Skidmark::Sections::reserve(std::size_t n) {
+    if (n <= ring_.size()) return;
+    std::size_t room = 16;
+    while (room < n) room *= 2;
+    std::vector<Section> grown(room);
+    for (std::size_t i = 0; i < count_; ++i) grown[i] = (*this)[i];
+    ring_.swap(grown);
+    head_ = 0;
+}
+
+void Skidmark::Sections::push_front(const Section& s) {
+    if (count_ == ring_.size()) reserve(count_ + 1);
+    head_ = (head_ + ring_.size() - 1) & (ring_.size() - 1);
+    ring_[head_] = s;
+    ++count_;
+}
+
 void Skidmark::Awake() {
     GameObject* go = gameObject();
     auto* filter = go->GetComponent<MeshFilter>();
     if (!filter) filter = go->AddComponent<MeshFilter>();
     if (!filter->mesh) filter->mesh = std::make_shared<Mesh>("Skidmarks");
     mesh_ = filter->mesh;
-    // Sized for a few seconds of marks, so a steady drift does not allocate.
-    mesh_->vertices.reserve(256);
-    mesh_->indices.reserve(384);
+    // Sized for a few seconds of marks at the fastest stage's speed, so a drift does not allocate.
+    constexpr std::size_t kRoom = 256;
+    sections.reserve(kRoom);
+    mesh_->vertices.reserve(2 * kRoom);
+    mesh_->indices.reserve(6 * (kRoom - 1));
 
     auto* renderer = go->GetComponent<MeshRenderer>();
     if (!renderer) renderer = go->AddComponent<MeshRenderer>();
