@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/vehicle/Skidmark.h"
@@ -154,4 +156,49 @@ TEST(Skidmark, PausedGameLeavesTheStripAsBuilt) {
     EXPECT_EQ(mesh->Version(), version) << "nothing moved, nothing rebuilt or sent again";
     w.Step();
     EXPECT_GT(mesh->Version(), version) << "the clock runs again: the marks age";
+}
+
+// The ring of sections against a plain double-ended queue: newest first through growing past its
+// room and wrapping around its end many times over.
+TEST(Skidmark, SectionRingKeepsNewestFirstThroughGrowthAndWrap) {
+    Skidmark::Sections ring;
+    std::deque<float> model;
+    const auto expectSame = [&](int step) {
+        ASSERT_EQ(ring.size(), model.size()) << "step " << step;
+        ASSERT_EQ(ring.empty(), model.empty());
+        std::size_t i = 0;
+        for (const Skidmark::Section& s : ring) {
+            ASSERT_EQ(s.time, model[i]) << "step " << step << " at " << i;
+            EXPECT_EQ(ring[i].time, model[i]);
+            ++i;
+        }
+        EXPECT_EQ(i, model.size());
+        if (!model.empty()) {
+            EXPECT_EQ(ring.front().time, model.front());
+            EXPECT_EQ(ring.back().time, model.back());
+        }
+    };
+    ring.reserve(16);
+    const std::size_t room = ring.capacity();
+    float t = 0.f;
+    for (int step = 0; step < 600; ++step) {
+        // Bursts longer than the room grow it; then as many come as go, so the newest goes round
+        // the ring's end again and again.
+        const int add = step < 300 ? (step % 7 == 0 ? 30 : 2) : 3;
+        for (int k = 0; k < add; ++k) {
+            ring.push_front({Vector3(t), Vector3(0.f), t});
+            model.push_front(t);
+            t += 1.f;
+        }
+        for (int k = 0; k < 3 && !model.empty(); ++k) {
+            ring.pop_back();
+            model.pop_back();
+        }
+        expectSame(step);
+    }
+    EXPECT_GT(ring.capacity(), room) << "grew past its first room";
+    const std::size_t grown = ring.capacity();
+    ring.clear();
+    EXPECT_TRUE(ring.empty());
+    EXPECT_EQ(ring.capacity(), grown) << "cleared, the room is kept";
 }
