@@ -50,6 +50,7 @@ PhysicsWorld::PhysicsWorld() {
     scanTriggers_.reserve(64);
     scanContacts_.reserve(64);
     swept_.reserve(32);
+    hits_.reserve(32);
     queue_.reserve(64);
 }
 

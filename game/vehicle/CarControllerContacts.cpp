@@ -1,4 +1,5 @@
 // The car's contact table: what each tagged volume does when the car's trigger box enters it.
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -245,7 +246,10 @@ void CarController::CrashCarAt(Collider& wall) {
         rb->AddForce(transform()->forward() * 15.5f);
     }
     const Vector3 p = wall.transform()->position();
-    Debug::Log("Pos (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")");
+    char line[160];  // as std::to_string writes a float, without building four strings
+    std::snprintf(line, sizeof line, "Pos (%f, %f, %f)", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    Debug::Log(line);
 }
 
 Routine CarController::SetCrashedAfter(float delay) {

@@ -1,4 +1,6 @@
 // The end of an endless stage: seven corners, then the car runs on a little and stops.
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -34,7 +36,9 @@ Routine CarController::UpgradeRoutine() {
     co_await WaitForSeconds{0.3f};
     UpgradeScore_Manager::RaiseStage();
     UpgradeScore_Manager::upgrade_CurrentScore = GameManager_Endless::perfectDriftScore;
-    Debug::Log("upgrade_CurrentScore " + std::to_string(UpgradeScore_Manager::upgrade_CurrentScore));
+    char line[48];  // formatted in place: the stage's end is no reason to allocate
+    std::snprintf(line, sizeof line, "upgrade_CurrentScore %d", UpgradeScore_Manager::upgrade_CurrentScore);
+    Debug::Log(line);
     if (GamePlayScreenButtons* d = GamePlayScreenButtons::instance.get()) d->GameUpgradeMainScreen();
     TapHelper::holdFlag = HoldState::RunEnding;
     Debug::Log("****************UPGRADE****************");
