@@ -1,5 +1,6 @@
 #include "tests/support/AllocCounter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <new>
@@ -39,6 +40,15 @@ void Trap(bool on) { tTrap = on; }
 }  // namespace alloc_counter
 
 #ifndef CL_SANITIZED
+// glibc's own allocator, under the names it keeps for programs that replace malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+void __libc_free(void* p);
+}
+
 namespace {
 void Counted() {
     ++tCount;
@@ -46,22 +56,54 @@ void Counted() {
 }
 }  // namespace
 
+// Libraries (Bullet, SQLite, FreeType) ask malloc directly: those allocations count too. Every
+// form below takes its memory from glibc's allocator, so glibc's free releases them all.
+extern "C" {
+void* malloc(std::size_t size) {
+    Counted();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    Counted();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+    Counted();
+    return __libc_realloc(p, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) {
+    Counted();
+    return __libc_memalign(align, size);
+}
+void* memalign(std::size_t align, std::size_t size) {
+    Counted();
+    return __libc_memalign(align, size);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t size) {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+    Counted();
+    void* p = __libc_memalign(align, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
 // Not inlined, so the compiler cannot pair a visible malloc with a sized delete and complain.
-// Every form takes its memory from malloc or aligned_alloc, so free releases them all; the array
-// and nothrow forms of the standard library call these.
+// The array and nothrow forms of the standard library call these.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     Counted();
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
     Counted();
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    if (void* p = __libc_memalign(static_cast<std::size_t>(align), size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { __libc_free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
 #endif

@@ -1,6 +1,7 @@
 #pragma once
-// Counts the heap allocations this thread makes, at the allocator: the program's operator new is
-// replaced by one that counts (link cl_alloc_counter into a test or benchmark program). Other
+// Counts the heap allocations this thread makes, at the allocator: the program's operator new and
+// malloc (with calloc, realloc and the aligned forms) are replaced by ones that count (link
+// cl_alloc_counter into a test or benchmark program), so libraries that call malloc are seen. Other
 // threads (the audio mixer, the rasteriser) keep their own counts and are not seen. Under the
 // sanitizers, which own the allocator, nothing is replaced and Available() is false.
 #include <cstddef>
