@@ -51,6 +51,7 @@ PhysicsWorld::PhysicsWorld() {
     scanContacts_.reserve(64);
     swept_.reserve(32);
     hits_.reserve(32);
+    riders_.reserve(16);
     queue_.reserve(64);
 }
 
@@ -158,9 +159,12 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
         rb->angularVelocity_ = FromBt(bp->body->getAngularVelocity());
     }
     // Its colliders find their new owner (or become static) at the next sync.
-    std::vector<ColliderProxy*> riders = bp->solids;
+    // Copied out, as unplacing edits the body's lists; the copy's room is kept for the next body.
+    std::vector<ColliderProxy*>& riders = riders_;
+    riders.assign(bp->solids.begin(), bp->solids.end());
     riders.insert(riders.end(), bp->triggers.begin(), bp->triggers.end());
     for (ColliderProxy* cp : riders) Unplace(*cp);
+    riders.clear();
     if (bp->inWorld) world_->removeRigidBody(bp->body.get());
     rb->proxy_ = nullptr;
     SwapErase(bodies_, bp);

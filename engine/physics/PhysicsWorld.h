@@ -119,6 +119,7 @@ private:
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
+    std::vector<ColliderProxy*> riders_;  // scratch for a body's removal
 
     uint32_t masks_[32];  // per layer: the layers it collides with
     bool filtersDirty_ = false;

@@ -46,6 +46,19 @@ struct ColliderProxy : PooledProxy {
 };
 
 struct BodyProxy : PooledProxy {
+    // The collider lists of a body that went keep their room for the next one.
+    using List = std::vector<ColliderProxy*>;
+    BodyProxy() {
+        block_pool::VectorStash<List>::Fill(solids);
+        block_pool::VectorStash<List>::Fill(triggers);
+    }
+    ~BodyProxy() {
+        block_pool::VectorStash<List>::Keep(solids);
+        block_pool::VectorStash<List>::Keep(triggers);
+    }
+    BodyProxy(const BodyProxy&) = delete;
+    BodyProxy& operator=(const BodyProxy&) = delete;
+
     Rigidbody* rb = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
