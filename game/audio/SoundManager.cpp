@@ -83,7 +83,7 @@ void SoundManager::init_SoundManager() {
 // Clips
 
 AudioClipPtr SoundManager::Find(std::string_view sound) const {
-    auto it = clips.find(std::string(sound));
+    auto it = clips.find(sound);
     return it == clips.end() ? nullptr : it->second;
 }
 

@@ -78,7 +78,12 @@ public:
     std::vector<AudioClipPtr> gameLoopArray;
     // Fills an empty entry of gameLoopArray on first use, so start-up builds only the loop it plays.
     std::function<AudioClipPtr(int)> musicLoader;
-    std::unordered_map<std::string, AudioClipPtr> clips;
+    // Looked up by any string view without building a string: a sound played is no reason to allocate.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, AudioClipPtr, NameHash, std::equal_to<>> clips;
     // Beats in one music loop (all loops are the same song); 0 = loop changes crossfade at once.
     int musicBeatsPerLoop = 0;
 

@@ -1,6 +1,7 @@
 #include "game/themes/ThemeManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -121,7 +122,9 @@ void ThemeManager::AddCoin() {
     const int balance = Mathf::SaturatingAdd(std::max(0, PlayerPrefs::GetInt(kCoinsKey, 0)), 1);
     PlayerPrefs::SetInt(kCoinsKey, balance);
     EvnUpgradeHandler::totalCoins = balance;
-    Debug::Log("A coin for a perfect streak, balance " + std::to_string(balance));
+    char line[64];  // formatted in place: a coin is no reason to allocate
+    std::snprintf(line, sizeof line, "A coin for a perfect streak, balance %d", balance);
+    Debug::Log(line);
 }
 
 bool ThemeManager::StaticTheme(int& themeNumber) {

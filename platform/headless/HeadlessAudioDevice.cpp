@@ -46,6 +46,9 @@ double FadeLength(VoiceFade f) { return std::max(0.0, static_cast<double>(f.dela
 
 HeadlessAudioDevice::HeadlessAudioDevice() {
     history_.reserve(kHistoryLimit);
+    // Every record's name room is made now, so filling the history never allocates mid-run.
+    spareNames_.resize(kHistoryLimit);
+    for (std::string& name : spareNames_) name.reserve(kNameCapacity);
     tails_.reserve(2 * kMaxVoices);
 }
 
@@ -73,9 +76,10 @@ void HeadlessAudioDevice::DestroyVoice(VoiceId voice) {
 void HeadlessAudioDevice::Record(const AudioClip& clip, VoiceId voice, float startTime, const VoiceParams& params,
                                  VoiceFade fade) {
     // When full, the oldest record is rotated to the back and overwritten, reusing its string.
-    if (history_.size() < kHistoryLimit)
-        history_.emplace_back().clip.reserve(kNameCapacity);
-    else
+    if (history_.size() < kHistoryLimit) {
+        history_.emplace_back().clip = std::move(spareNames_.back());
+        spareNames_.pop_back();
+    } else
         std::rotate(history_.begin(), history_.begin() + 1, history_.end());
     PlayRecord& r = history_.back();
     r.clip.assign(clip.name);

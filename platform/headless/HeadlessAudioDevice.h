@@ -107,7 +107,8 @@ private:
     std::array<OneShot, kOneShotSlots> oneShots_{};
     uint64_t oneShotCounter_ = 0;
     std::vector<PlayRecord> history_;
-    std::vector<double> tails_;  // seconds each dying sound has left
+    std::vector<std::string> spareNames_;  // name buffers the history has not used yet
+    std::vector<double> tails_;            // seconds each dying sound has left
     float master_ = 1.f;
     double clock_ = 0;
 };

@@ -52,7 +52,7 @@ protected:
         go->SetActive(false);
         auto* sm = go->AddComponent<SoundManager>();
         sm->gameLoopArray = loops;
-        sm->clips = effects;
+        sm->clips.insert(effects.begin(), effects.end());
         sm->musicBeatsPerLoop = beatsPerLoop;
         go->SetActive(true);
         if (SoundManager::instance == sm) Object::DontDestroyOnLoad(go);
