@@ -13,6 +13,29 @@ World& World::Get() {
 
 int64_t World::CurrentRoutinePass() { return Get().routinePass_; }
 
+namespace {
+
+// Removes the empty slots of a list from `from` on, keeping the order, and tells each moved item
+// its new slot; the items before `from` have no hole among them and keep theirs.
+template <class Ptr, class SetSlot>
+void CloseUpFrom(std::vector<Ptr>& list, std::size_t from, SetSlot setSlot) {
+    if (from >= list.size()) return;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        if (kept != i) list[kept] = std::move(list[i]);
+        setSlot(*list[kept], kept);
+        ++kept;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+// Destroyed objects handed back per frame when their freeing was put off: a track row's worth
+// spread over a few frames.
+constexpr std::size_t kRetiredFreedPerFrame = 16;
+
+}  // namespace
+
 World::World() {
     scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});
     scenes_.push_back({kUntitledScene, "", -1});
@@ -213,6 +236,9 @@ void World::Frame(float realDeltaSeconds) {
     reserveAfterStarts_ = false;
     ProcessSceneLoads();
     Compact();
+    // What an earlier frame destroyed to be freed later; this frame's wait for the next.
+    if (retiredBefore_ > retiredFreed_) FreeRetired(kRetiredFreedPerFrame);
+    retiredBefore_ = retiring_.size();
     // A new scene's starts (the frame after its build) make most of what it runs with; the pools
     // are topped up again once they are done.
     if (reserve) ReservePools();
@@ -403,10 +429,11 @@ void World::RunInvokes() {
 // ---------------------------------------------------------------------------------------------
 // Destruction
 
-void World::QueueDestroy(Object* target, bool isObject, float delay) {
+void World::QueueDestroy(Object* target, bool isObject, float delay, bool freeLater) {
     if (target->destroyQueued_) return;  // the first request stands
     target->destroyQueued_ = true;
-    destroys_.push_back({target->AliveCell(), target, isObject, Time::timeAsDouble + std::max(0.f, delay)});
+    destroys_.push_back(
+        {target->AliveCell(), target, isObject, freeLater && isObject, Time::timeAsDouble + std::max(0.f, delay)});
 }
 
 void World::ProcessDestroys(bool all) {
@@ -421,11 +448,12 @@ void World::ProcessDestroys(bool all) {
         if (!all && Time::timeAsDouble + 1e-6 < destroys_[i].due) continue;
         Object* target = destroys_[i].target;
         const bool isObject = destroys_[i].isObject;
+        const bool freeLater = destroys_[i].freeLater;
         destroys_[i].target = nullptr;
         target->destroyQueued_ = false;
         any = true;
         if (isObject)
-            DestroyNow(static_cast<GameObject*>(target));
+            DestroyNow(static_cast<GameObject*>(target), freeLater);
         else
             DestroyComponentNow(static_cast<Component*>(target));
     }
@@ -437,7 +465,7 @@ void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
     for (Transform* c : go->transform()->Children()) CollectSubtree(c->gameObject(), out);
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(GameObject* go, bool freeLater) {
     if (!go || go->destroyPending_) return;
     // The hierarchy goes on the end of dying_; a destroy from inside a hook appends after it.
     const std::size_t first = dying_.size();
@@ -466,6 +494,7 @@ void World::DestroyNow(GameObject* go) {
     for (std::size_t k = last; k-- > first;) {
         GameObject* g = dying_[k];
         for (auto& c : g->components_) Forget(c.get());
+        objectHolesFrom_ = std::min(objectHolesFrom_, static_cast<std::size_t>(g->worldIndex_));
         Transform* t = g->transform();
         if (k == first) {
             t->SetParent(nullptr, false);
@@ -475,7 +504,14 @@ void World::DestroyNow(GameObject* go) {
             if (auto it = std::find(sib.rbegin(), sib.rend(), t); it != sib.rend()) sib.erase(std::next(it).base());
             t->parent_ = nullptr;
         }
-        objects_[g->worldIndex_].reset();
+        if (freeLater) {
+            // Dead to everyone now: its handles read null, as if it were freed.
+            for (auto& c : g->components_) *static_cast<Object*>(c.get())->cell_ = nullptr;
+            *g->cell_ = nullptr;
+            retiring_.push_back(std::move(objects_[g->worldIndex_]));
+        } else {
+            objects_[g->worldIndex_].reset();
+        }
     }
     dying_.resize(first);
     needsCompact_ = true;
@@ -483,8 +519,14 @@ void World::DestroyNow(GameObject* go) {
 
 // Its slots are cleared, not searched for: the lists close up at the end of the frame.
 void World::Forget(Component* c) {
-    if (c->worldIndex_ >= 0) components_[c->worldIndex_] = nullptr;
-    if (c->startIndex_ >= 0) pendingStart_[c->startIndex_] = nullptr;
+    if (c->worldIndex_ >= 0) {
+        components_[c->worldIndex_] = nullptr;
+        componentHolesFrom_ = std::min(componentHolesFrom_, static_cast<std::size_t>(c->worldIndex_));
+    }
+    if (c->startIndex_ >= 0) {
+        pendingStart_[c->startIndex_] = nullptr;
+        startHolesFrom_ = std::min(startHolesFrom_, static_cast<std::size_t>(c->startIndex_));
+    }
     c->worldIndex_ = c->startIndex_ = -1;
     if (c->invokeCount_ > 0)
         for (auto& inv : invokes_)
@@ -524,12 +566,26 @@ void World::Compact() {
     });
     if (!needsCompact_) return;
     needsCompact_ = false;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
-    std::erase(components_, nullptr);
-    std::erase(pendingStart_, nullptr);
-    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = static_cast<int>(i);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = static_cast<int>(i);
+    CloseUpFrom(objects_, objectHolesFrom_, [](GameObject& o, std::size_t i) { o.worldIndex_ = static_cast<int>(i); });
+    CloseUpFrom(components_, componentHolesFrom_,
+                [](Component& c, std::size_t i) { c.worldIndex_ = static_cast<int>(i); });
+    CloseUpFrom(pendingStart_, startHolesFrom_,
+                [](Component& c, std::size_t i) { c.startIndex_ = static_cast<int>(i); });
+    objectHolesFrom_ = componentHolesFrom_ = startHolesFrom_ = SIZE_MAX;
+}
+
+void World::FreeRetired(std::size_t budget) {
+    const std::size_t end = retiredBefore_ - retiredFreed_ > budget ? retiredFreed_ + budget : retiredBefore_;
+    while (retiredFreed_ < end) retiring_[retiredFreed_++].reset();
+    if (retiredFreed_ == retiring_.size()) {
+        retiring_.clear();
+        retiredFreed_ = retiredBefore_ = 0;
+    }
+}
+
+void World::FreeAllRetired() {
+    retiredBefore_ = retiring_.size();
+    FreeRetired(SIZE_MAX);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,6 +617,7 @@ Scene World::SceneByName(std::string_view name) const {
 int World::LoadedSceneCount() const { return static_cast<int>(scenes_.size()) - 1; }
 
 void World::DestroyScene(int handle, bool everythingButKept) {
+    FreeAllRetired();  // a scene change leaves nothing of the old one behind
     scratch_.clear();
     for (const auto& o : objects_) {
         if (!o || o->transform()->parent()) continue;
@@ -644,6 +701,7 @@ void World::Shutdown() {
 
 void World::Reset() {
     pendingLoads_.clear();
+    FreeAllRetired();
     // Destroy every root; OnDestroy runs for each awoken component.
     for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
         scratch_.clear();

@@ -41,6 +41,8 @@ public:
 
     // Observed by tests and benchmarks.
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Destroyed objects whose memory is still to be handed back (none is in Objects()).
+    std::size_t RetiringCount() const { return retiring_.size() - retiredFreed_; }
     std::size_t RoutineCount() const;
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     int currentBuildScene() const { return buildingScene_; }
@@ -52,7 +54,9 @@ public:
     void RegisterComponent(Component* c);
     void Wake(Component* c);  // Awake + OnEnable as the object's state allows
     void Deactivated(Component* c);
-    void QueueDestroy(Object* target, bool isObject, float delay);
+    // freeLater (objects only): gone for everyone at the destroy, as ever, but the memory and the
+    // destructors wait for later frames (see Object::DestroyAndFreeLater).
+    void QueueDestroy(Object* target, bool isObject, float delay, bool freeLater = false);
     void MarkDontDestroyOnLoad(GameObject* go);
     Coroutine StartRoutine(Component* owner, Routine routine);
     void StopRoutine(const Coroutine& c);
@@ -97,6 +101,7 @@ private:
         std::weak_ptr<Object*> cell;
         Object* target;
         bool isObject;
+        bool freeLater;
         double due;
     };
     struct PendingLoad {
@@ -113,7 +118,9 @@ private:
     void KillRoutine(RoutineState& r);
     void RunInvokes();
     void ProcessDestroys(bool all);
-    void DestroyNow(GameObject* go);
+    void DestroyNow(GameObject* go, bool freeLater = false);
+    void FreeRetired(std::size_t budget);  // the oldest first, at most `budget`, none of this frame's
+    void FreeAllRetired();
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void Forget(Component* c);  // out of every list of the world; its slots go at the next Compact
@@ -135,7 +142,17 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<LoadedScene> scenes_;
     std::vector<GameObject*> scratch_;
-    std::vector<GameObject*> dying_;      // the hierarchies being destroyed (nested destroys append)
+    std::vector<GameObject*> dying_;  // the hierarchies being destroyed (nested destroys append)
+    // Destroyed objects (out of every list, handles null) waiting to be freed, in freeing order;
+    // the first retiredFreed_ are freed already, those from retiredBefore_ on were destroyed this
+    // frame and wait for the next one.
+    std::vector<std::unique_ptr<GameObject>> retiring_;
+    std::size_t retiredFreed_ = 0;
+    std::size_t retiredBefore_ = 0;
+    // The first slot of each list that may be empty: Compact leaves the slots before it alone.
+    std::size_t objectHolesFrom_ = SIZE_MAX;
+    std::size_t componentHolesFrom_ = SIZE_MAX;
+    std::size_t startHolesFrom_ = SIZE_MAX;
     std::vector<EngineSystem*> systems_;  // by order
     std::vector<EngineSystem*> pendingSystems_;
     int walkingSystems_ = 0;
