@@ -231,3 +231,32 @@ TEST(Systems, MayJoinAndLeaveWhileTheFrameWalksThem) {
     w.Step();
     EXPECT_EQ(joiner.updates, 2);
 }
+
+// A copy made switched off wakes nothing until it is switched on, and then each hook once, top
+// down: what Instantiate and SetActive(false) leave, without the wake-and-sleep in between.
+TEST(Prefabs, ACopyMadeSwitchedOffWakesOnceWhenSwitchedOn) {
+    TestWorld w;
+    gLog.clear();
+    Prefab piece("Piece", [](GameObject& root) {
+        root.AddComponent<Recorder>()->id = "root";
+        auto* part = GameObject::Create("Part");
+        part->transform()->SetParent(root.transform(), false);
+        part->AddComponent<Recorder>()->id = "part";
+    });
+    GameObject* go = Object::InstantiateInactive(piece);
+    GameObject* part = go->transform()->Find("Part")->gameObject();
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_FALSE(go->activeInHierarchy());
+    EXPECT_TRUE(part->activeSelf());
+    EXPECT_FALSE(part->activeInHierarchy());
+    EXPECT_TRUE(go->sourcePrefab() == piece);
+    w.Step(1, 0.005f);
+    EXPECT_TRUE(gLog.empty()) << "nothing starts or updates while it is off";
+
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (V{"root.Awake", "root.OnEnable", "part.Awake", "part.OnEnable"}));
+    w.Step(1, 0.005f);
+    EXPECT_EQ(Take(),
+              (V{"root.Start", "part.Start", "root.Update", "part.Update", "root.LateUpdate", "part.LateUpdate"}));
+}
