@@ -161,6 +161,10 @@ void World::RegisterComponent(Component* c) {
 void World::Wake(Component* c) {
     if (c->destroyPending_) return;
     ++wakeEpoch_;
+    // Only a wake makes a waiting component ready: the next start pass walks from the earliest.
+    if (c->startIndex_ >= 0 &&
+        (!firstWoken_ || firstWoken_->startIndex_ < 0 || c->startIndex_ < firstWoken_->startIndex_))
+        firstWoken_ = c;
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -236,6 +240,10 @@ void World::Frame(float realDeltaSeconds) {
     reserveAfterStarts_ = false;
     ProcessSceneLoads();
     Compact();
+    if (compactNextFrame_) {
+        compactNextFrame_ = false;
+        needsCompact_ = true;
+    }
     // What an earlier frame destroyed to be freed later; this frame's wait for the next.
     if (retiredBefore_ > retiredFreed_) FreeRetired(kRetiredFreedPerFrame);
     retiredBefore_ = retiring_.size();
@@ -257,8 +265,18 @@ void World::StartPass() {
     // ready; without one since the last walk, that walk's answer still holds.
     if (startsCheckedAt_ == wakeEpoch_) return;
     const uint64_t epoch = wakeEpoch_;
+    // What lies before the earliest component woken since the last pass was found not ready
+    // then and has not woken since. A pass that wakes one behind it leaves it to the next pass;
+    // one woken ahead of it is met on the way.
+    std::size_t from = pendingStart_.size();
+    if (startsFromTop_)
+        from = 0;
+    else if (firstWoken_ && firstWoken_->startIndex_ >= 0)
+        from = static_cast<std::size_t>(firstWoken_->startIndex_);
+    firstWoken_ = nullptr;
+    startsFromTop_ = false;
     bool any = false;
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    for (std::size_t i = from; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c || c->started_ || c->destroyPending_ || !c->awoken_ || !c->enabled_ ||
             !c->gameObject_->activeInHierarchy_)
@@ -269,8 +287,15 @@ void World::StartPass() {
         c->Start();
     }
     if (any) {
-        std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
-        for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = static_cast<int>(i);
+        // Only the part walked can hold started ones.
+        std::size_t kept = from;
+        for (std::size_t i = from; i < pendingStart_.size(); ++i) {
+            Component* c = pendingStart_[i];
+            if (!c || c->started_) continue;
+            c->startIndex_ = static_cast<int>(kept);
+            pendingStart_[kept++] = c;
+        }
+        pendingStart_.resize(kept);
     }
     startsCheckedAt_ = epoch;  // a wake during the walk (behind it) makes the next pass walk again
 }
@@ -495,6 +520,7 @@ void World::DestroyNow(GameObject* go, bool freeLater) {
         GameObject* g = dying_[k];
         for (auto& c : g->components_) Forget(c.get());
         objectHolesFrom_ = std::min(objectHolesFrom_, static_cast<std::size_t>(g->worldIndex_));
+        ++emptyObjectSlots_;
         Transform* t = g->transform();
         if (k == first) {
             t->SetParent(nullptr, false);
@@ -514,7 +540,10 @@ void World::DestroyNow(GameObject* go, bool freeLater) {
         }
     }
     dying_.resize(first);
-    needsCompact_ = true;
+    if (freeLater)
+        compactNextFrame_ = true;
+    else
+        needsCompact_ = true;
 }
 
 // Its slots are cleared, not searched for: the lists close up at the end of the frame.
@@ -522,6 +551,10 @@ void World::Forget(Component* c) {
     if (c->worldIndex_ >= 0) {
         components_[c->worldIndex_] = nullptr;
         componentHolesFrom_ = std::min(componentHolesFrom_, static_cast<std::size_t>(c->worldIndex_));
+    }
+    if (c == firstWoken_) {
+        firstWoken_ = nullptr;
+        startsFromTop_ = true;  // rare: the next pass walks everything
     }
     if (c->startIndex_ >= 0) {
         pendingStart_[c->startIndex_] = nullptr;
@@ -567,6 +600,7 @@ void World::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
     CloseUpFrom(objects_, objectHolesFrom_, [](GameObject& o, std::size_t i) { o.worldIndex_ = static_cast<int>(i); });
+    emptyObjectSlots_ = 0;
     CloseUpFrom(components_, componentHolesFrom_,
                 [](Component& c, std::size_t i) { c.worldIndex_ = static_cast<int>(i); });
     CloseUpFrom(pendingStart_, startHolesFrom_,
@@ -702,6 +736,8 @@ void World::Shutdown() {
 void World::Reset() {
     pendingLoads_.clear();
     FreeAllRetired();
+    needsCompact_ = true;  // holes left by hierarchies freed later
+    Compact();
     // Destroy every root; OnDestroy runs for each awoken component.
     for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
         scratch_.clear();
@@ -725,6 +761,8 @@ void World::Reset() {
     for (Component* c : pendingStart_)
         if (c) c->startIndex_ = -1;
     pendingStart_.clear();
+    firstWoken_ = nullptr;
+    startsFromTop_ = false;
     components_.clear();
     scenes_.clear();
     scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});

@@ -40,10 +40,11 @@ public:
     static void UnregisterSystem(EngineSystem* system);
 
     // Observed by tests and benchmarks.
-    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t ObjectCount() const { return objects_.size() - emptyObjectSlots_; }
     // Destroyed objects whose memory is still to be handed back (none is in Objects()).
     std::size_t RetiringCount() const { return retiring_.size() - retiredFreed_; }
     std::size_t RoutineCount() const;
+    // May hold empty slots (destroyed objects) until the list is closed up.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     int currentBuildScene() const { return buildingScene_; }
     // Every live behaviour (not transforms), safe while the callback creates objects.
@@ -153,6 +154,10 @@ private:
     std::size_t objectHolesFrom_ = SIZE_MAX;
     std::size_t componentHolesFrom_ = SIZE_MAX;
     std::size_t startHolesFrom_ = SIZE_MAX;
+    std::size_t emptyObjectSlots_ = 0;
+    // Only hierarchies freed later left holes: the lists close up at the end of the next frame,
+    // not in the frame that had the destroy to do.
+    bool compactNextFrame_ = false;
     std::vector<EngineSystem*> systems_;  // by order
     std::vector<EngineSystem*> pendingSystems_;
     int walkingSystems_ = 0;
@@ -172,6 +177,8 @@ private:
     // since the last one has nothing to do and skips its walk.
     uint64_t wakeEpoch_ = 1;
     uint64_t startsCheckedAt_ = 0;
+    Component* firstWoken_ = nullptr;  // the earliest waiting for Start woken since the last pass
+    bool startsFromTop_ = false;       // it was destroyed: the next pass walks the whole list
     int routineDepth_ = 0;
 };
 

@@ -427,7 +427,10 @@ TEST_F(TrackGeneratorTest, ARestartWhileADroppedRowWaitsToBeFreedLeavesNothingOf
         EXPECT_FALSE(oldestCorner);
         EXPECT_FALSE(oldestTile);
         ASSERT_GT(World::Get().RetiringCount(), 0u) << "the dropped row is still to be freed";
-        for (const auto& go : World::Get().Objects()) EXPECT_FALSE(go->IsDestroyPending()) << go->name;
+        for (const auto& go : World::Get().Objects()) {
+            if (!go) continue;
+            EXPECT_FALSE(go->IsDestroyPending()) << go->name;
+        }
 
         SceneManager::LoadScene("Track");
         w.Step();
