@@ -223,14 +223,17 @@ void World::Frame(float realDeltaSeconds) {
     StartPass();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->Update();
+        if (c && (c->frameHooks_ & Component::kUpdateHook) && c->started_ && c->enabled_ && !c->destroyPending_ &&
+            c->gameObject_->activeInHierarchy_)
+            c->Update();
     }
     ResumeRoutines(RoutineState::Wait::Run);
     RunInvokes();
     ForEachSystem([](EngineSystem& s) { s.AfterUpdate(); });
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+        if (c && (c->frameHooks_ & Component::kLateUpdateHook) && c->started_ && c->enabled_ && !c->destroyPending_ &&
+            c->gameObject_->activeInHierarchy_)
             c->LateUpdate();
     }
     ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
@@ -306,7 +309,8 @@ void World::FixedStep() {
     Time::deltaTime = Time::fixedDeltaTime;
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+        if (c && (c->frameHooks_ & Component::kFixedUpdateHook) && c->started_ && c->enabled_ && !c->destroyPending_ &&
+            c->gameObject_->activeInHierarchy_)
             c->FixedUpdate();
     }
     ForEachSystem([](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
