@@ -260,3 +260,26 @@ TEST(Prefabs, ACopyMadeSwitchedOffWakesOnceWhenSwitchedOn) {
     EXPECT_EQ(Take(),
               (V{"root.Start", "part.Start", "root.Update", "part.Update", "root.LateUpdate", "part.LateUpdate"}));
 }
+
+namespace {
+// A hook overridden by a class between the component and Component still runs for it.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { gLog.push_back("late"); }
+};
+class InheritsLate : public LateOnly {
+public:
+    void FixedUpdate() override { gLog.push_back("fixed"); }
+};
+}  // namespace
+
+TEST(Lifecycle, EachOverriddenFrameHookRunsWhereverItIsOverridden) {
+    TestWorld w;
+    gLog.clear();
+    GameObject::Create("a")->AddComponent<InheritsLate>();
+    w.Step(1, 0.02f);  // one fixed step
+    EXPECT_EQ(Take(), (V{"fixed", "late"}));
+    GameObject::Create("b")->AddComponent<LateOnly>();
+    w.Step(1, 0.005f);
+    EXPECT_EQ(Take(), (V{"late", "late"}));
+}
