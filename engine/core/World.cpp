@@ -505,8 +505,9 @@ void World::DestroyNow(GameObject* go, bool freeLater) {
         GameObject* g = dying_[k];
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
+            // Deactivated has nothing to do for one never enabled that owns no routine.
             for (auto& c : g->components_)
-                if (!c->isTransform_) Deactivated(c.get());
+                if (!c->isTransform_ && (c->enabledCalled_ || c->routineCount_ > 0)) Deactivated(c.get());
         }
         g->destroyPending_ = true;
         for (auto& c : g->components_) c->destroyPending_ = true;
@@ -515,8 +516,8 @@ void World::DestroyNow(GameObject* go, bool freeLater) {
         GameObject* g = dying_[k];
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
-            StopRoutines(c);
-            CancelInvokes(c, {}, true);
+            if (c->routineCount_ > 0) StopRoutines(c);
+            if (c->invokeCount_ > 0) CancelInvokes(c, {}, true);
             if (c->awoken_ && !c->isTransform_) c->OnDestroy();
         }
     }
