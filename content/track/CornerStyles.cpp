@@ -108,6 +108,7 @@ const RoadLook& LookForStage(const TrackTables::StraightTileTable& tiles, int st
 
 Prefab CornerStylePrefab(const CornerStyle& style, const RoadLook& look, int lookStage, std::string name) {
     MeshesFor(look);  // build the shared meshes now, not inside the first copy
+    PrepareSparks();  // and the sparks its pieces give off, not at the first blast
     const Prefab dropping = style.droppingLane ? DroppingLanePrefab(lookStage) : Prefab();
     return Prefab(std::move(name), [style, look, dropping](GameObject& root) {
         AddRoad(root, look, style);

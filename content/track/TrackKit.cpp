@@ -154,7 +154,9 @@ GameObject* Child(Transform* parent, std::string name, const Vector3& localPos, 
     GameObject* go = GameObject::Create(std::move(name));
     go->transform()->SetParent(parent, false);
     go->transform()->SetLocalPosition(localPos);
-    go->transform()->SetLocalRotation(Quat::Euler(euler));
+    // Most pieces are not turned: a new transform's rotation is already the one Euler(0) gives.
+    if (euler != Vector3(0.f) || std::signbit(euler.x) || std::signbit(euler.y) || std::signbit(euler.z))
+        go->transform()->SetLocalRotation(Quat::Euler(euler));
     return go;
 }
 

@@ -56,5 +56,7 @@ GameObject* Volume(Transform* parent, std::string name, std::string_view tag, co
 void EdgeWalls(Transform* parent, float z0, float z1);
 // The solid slab under a road piece (for ray casts and for things that fall on it).
 GameObject* Ground(Transform* parent, float x0, float x1, float z0, float z1);
+// Builds the shared look of the pieces' spark bursts (its texture is slow to make) ahead of use.
+void PrepareSparks();
 
 }  // namespace TrackKit

@@ -88,6 +88,8 @@ Prefab KeyPressEffectPrefab() {
 
 namespace TrackKit {
 
+void PrepareSparks() { SparkMaterial(); }
+
 void AddLaneHighlight(GameObject& perfectLane, float laneWidth, float length) {
     // The lane's own volume: the strip lights while the car's centre sensor is on it, a volume
     // fewer for every pass to sweep. Its object sits at the volume's centre, above the road.
@@ -101,6 +103,7 @@ void AddLaneHighlight(GameObject& perfectLane, float laneWidth, float length) {
 }  // namespace TrackKit
 
 Prefab GateKeyPrefab(float doorsAhead) {
+    PrepareSparks();
     const Prefab effect = KeyPressEffectPrefab();
     return Prefab("GateKey", [doorsAhead, effect](GameObject& root) {
         Transform* t = root.transform();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,9 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
     bool isTransform_ = false;
+    // The per-frame hooks its class overrides; the frame skips the others (they do nothing).
+    static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+    uint8_t frameHooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
     // The world's bookkeeping, so destroying a component costs the same however many live:
     int worldIndex_ = -1;   // its slot in the world's list of behaviours
     int startIndex_ = -1;   // its slot in the list waiting for Start, or -1

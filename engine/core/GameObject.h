@@ -35,6 +35,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameHooks_ = FrameHooksOf<T>();
         Attach(std::move(c));
         return raw;
     }
@@ -93,6 +94,14 @@ private:
     friend class World;
     friend class Transform;
     friend class Object;
+    // A hook T does not override is still the base's, named through Component.
+    template <class T>
+    static constexpr uint8_t FrameHooksOf() {
+        using Base = void (Component::*)();
+        return (std::is_same_v<decltype(&T::FixedUpdate), Base> ? 0 : Component::kFixedUpdateHook) |
+               (std::is_same_v<decltype(&T::Update), Base> ? 0 : Component::kUpdateHook) |
+               (std::is_same_v<decltype(&T::LateUpdate), Base> ? 0 : Component::kLateUpdateHook);
+    }
     explicit GameObject(std::string objectName);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);

@@ -1,5 +1,8 @@
 #include "engine/core/Mathf.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Mathf {
@@ -118,9 +121,33 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
     return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
 }
 
+namespace {
+
+// Templates are laid out at right angles: those turns about the axes are worked out once (the very
+// bits AngleAxis gives) so building a piece skips the sines and cosines.
+constexpr float kRightAngles[] = {0.f, 90.f, 180.f, 270.f, -90.f};
+constexpr int kRightAngleCount = static_cast<int>(sizeof(kRightAngles) / sizeof(kRightAngles[0]));
+
+Quaternion AxisTurn(float degrees, int axis) {
+    static const Vector3 axes[3] = {Vec3::right, Vec3::up, Vec3::forward};
+    static const auto turns = [] {
+        std::array<std::array<Quaternion, kRightAngleCount>, 3> t{};
+        for (int a = 0; a < 3; ++a)
+            for (int i = 0; i < kRightAngleCount; ++i) t[a][i] = AngleAxis(kRightAngles[i], axes[a]);
+        return t;
+    }();
+    // Compared bit for bit: -0 is not 0 to AngleAxis's sine.
+    const auto bits = std::bit_cast<uint32_t>(degrees);
+    for (int i = 0; i < kRightAngleCount; ++i)
+        if (bits == std::bit_cast<uint32_t>(kRightAngles[i])) return turns[axis][i];
+    return AngleAxis(degrees, axes[axis]);
+}
+
+}  // namespace
+
 Quaternion Euler(float x, float y, float z) {
     // Applied to a vector: first z (roll), then x (pitch), then y (yaw).
-    return AngleAxis(y, Vec3::up) * AngleAxis(x, Vec3::right) * AngleAxis(z, Vec3::forward);
+    return AxisTurn(y, 1) * AxisTurn(x, 0) * AxisTurn(z, 2);
 }
 
 Vector3 EulerAngles(const Quaternion& qIn) {

@@ -17,6 +17,10 @@ void Object::Destroy(GameObject* object, float delay) {
     if (object) World::Get().QueueDestroy(object, true, delay);
 }
 
+void Object::DestroyAndFreeLater(GameObject* object) {
+    if (object) World::Get().QueueDestroy(object, true, 0.f, true);
+}
+
 void Object::Destroy(Component* component, float delay) {
     if (!component) return;
     if (component == component->transform()) {
@@ -35,6 +39,13 @@ GameObject* Object::Instantiate(const Prefab& prefab) { return Instantiate(prefa
 GameObject* Object::Instantiate(const Prefab& prefab, Transform* parent) {
     GameObject* go = World::Get().NewObject(prefab.name());
     if (parent) go->transform()->SetParent(parent, false);
+    World::Get().BuildFromPrefab(go, prefab);
+    return go;
+}
+
+GameObject* Object::InstantiateInactive(const Prefab& prefab) {
+    GameObject* go = World::Get().NewObject(prefab.name());
+    go->activeSelf_ = false;
     World::Get().BuildFromPrefab(go, prefab);
     return go;
 }

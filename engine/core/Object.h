@@ -30,6 +30,11 @@ public:
     // Takes effect at the end of the frame (or `delay` seconds of scaled time later).
     static void Destroy(GameObject* object, float delay = 0.f);
     static void Destroy(Component* component, float delay = 0.f);
+    // Destroy for a large hierarchy nobody looks at any more: it goes at the end of the frame as
+    // with Destroy (disabled, OnDestroy, its handles null, out of every lookup), but its memory is
+    // handed back over the next frames, a few objects a frame; a scene change or a reset frees it
+    // at once. Its components' destructors run then, so they must only leave engine lists.
+    static void DestroyAndFreeLater(GameObject* object);
     // Keeps a root object (and its children) alive across single scene loads.
     static void DontDestroyOnLoad(GameObject* object);
 
@@ -37,6 +42,10 @@ public:
     static GameObject* Instantiate(const Prefab& prefab, Transform* parent);
     static GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent = nullptr);
+    // A copy switched off from the start (activeSelf false): what Instantiate then SetActive(false)
+    // leaves, except that its components do not wake (Awake, OnEnable, OnDisable) only to be put
+    // to sleep at once; they wake when it is switched on.
+    static GameObject* InstantiateInactive(const Prefab& prefab);
     // A copy of an object made from a template re-runs that template.
     static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 

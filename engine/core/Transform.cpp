@@ -132,11 +132,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             return;
         }
     }
-    const Vector3 worldPos = position();
-    const Quaternion worldRot = rotation();
-    const Vector3 worldScale = lossyScale();
+    // The world placement is only read when it is to be kept.
+    Vector3 worldPos{0.f}, worldScale{1.f};
+    Quaternion worldRot{1.f, 0.f, 0.f, 0.f};
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
     // A root keeps its scene when it leaves its parent.
-    GameObject* formerRoot = root()->gameObject();
+    GameObject* formerRoot = newParent ? nullptr : root()->gameObject();
     DetachFromParent();
     parent_ = newParent;
     if (newParent) {

@@ -13,6 +13,29 @@ World& World::Get() {
 
 int64_t World::CurrentRoutinePass() { return Get().routinePass_; }
 
+namespace {
+
+// Removes the empty slots of a list from `from` on, keeping the order, and tells each moved item
+// its new slot; the items before `from` have no hole among them and keep theirs.
+template <class Ptr, class SetSlot>
+void CloseUpFrom(std::vector<Ptr>& list, std::size_t from, SetSlot setSlot) {
+    if (from >= list.size()) return;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        if (kept != i) list[kept] = std::move(list[i]);
+        setSlot(*list[kept], kept);
+        ++kept;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+// Destroyed objects handed back per frame when their freeing was put off: a track row's worth
+// spread over a few frames.
+constexpr std::size_t kRetiredFreedPerFrame = 16;
+
+}  // namespace
+
 World::World() {
     scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});
     scenes_.push_back({kUntitledScene, "", -1});
@@ -138,6 +161,10 @@ void World::RegisterComponent(Component* c) {
 void World::Wake(Component* c) {
     if (c->destroyPending_) return;
     ++wakeEpoch_;
+    // Only a wake makes a waiting component ready: the next start pass walks from the earliest.
+    if (c->startIndex_ >= 0 &&
+        (!firstWoken_ || firstWoken_->startIndex_ < 0 || c->startIndex_ < firstWoken_->startIndex_))
+        firstWoken_ = c;
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -196,14 +223,17 @@ void World::Frame(float realDeltaSeconds) {
     StartPass();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_) c->Update();
+        if (c && (c->frameHooks_ & Component::kUpdateHook) && c->started_ && c->enabled_ && !c->destroyPending_ &&
+            c->gameObject_->activeInHierarchy_)
+            c->Update();
     }
     ResumeRoutines(RoutineState::Wait::Run);
     RunInvokes();
     ForEachSystem([](EngineSystem& s) { s.AfterUpdate(); });
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+        if (c && (c->frameHooks_ & Component::kLateUpdateHook) && c->started_ && c->enabled_ && !c->destroyPending_ &&
+            c->gameObject_->activeInHierarchy_)
             c->LateUpdate();
     }
     ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
@@ -213,6 +243,13 @@ void World::Frame(float realDeltaSeconds) {
     reserveAfterStarts_ = false;
     ProcessSceneLoads();
     Compact();
+    if (compactNextFrame_) {
+        compactNextFrame_ = false;
+        needsCompact_ = true;
+    }
+    // What an earlier frame destroyed to be freed later; this frame's wait for the next.
+    if (retiredBefore_ > retiredFreed_) FreeRetired(kRetiredFreedPerFrame);
+    retiredBefore_ = retiring_.size();
     // A new scene's starts (the frame after its build) make most of what it runs with; the pools
     // are topped up again once they are done.
     if (reserve) ReservePools();
@@ -231,8 +268,18 @@ void World::StartPass() {
     // ready; without one since the last walk, that walk's answer still holds.
     if (startsCheckedAt_ == wakeEpoch_) return;
     const uint64_t epoch = wakeEpoch_;
+    // What lies before the earliest component woken since the last pass was found not ready
+    // then and has not woken since. A pass that wakes one behind it leaves it to the next pass;
+    // one woken ahead of it is met on the way.
+    std::size_t from = pendingStart_.size();
+    if (startsFromTop_)
+        from = 0;
+    else if (firstWoken_ && firstWoken_->startIndex_ >= 0)
+        from = static_cast<std::size_t>(firstWoken_->startIndex_);
+    firstWoken_ = nullptr;
+    startsFromTop_ = false;
     bool any = false;
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    for (std::size_t i = from; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c || c->started_ || c->destroyPending_ || !c->awoken_ || !c->enabled_ ||
             !c->gameObject_->activeInHierarchy_)
@@ -243,8 +290,15 @@ void World::StartPass() {
         c->Start();
     }
     if (any) {
-        std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
-        for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = static_cast<int>(i);
+        // Only the part walked can hold started ones.
+        std::size_t kept = from;
+        for (std::size_t i = from; i < pendingStart_.size(); ++i) {
+            Component* c = pendingStart_[i];
+            if (!c || c->started_) continue;
+            c->startIndex_ = static_cast<int>(kept);
+            pendingStart_[kept++] = c;
+        }
+        pendingStart_.resize(kept);
     }
     startsCheckedAt_ = epoch;  // a wake during the walk (behind it) makes the next pass walk again
 }
@@ -255,7 +309,8 @@ void World::FixedStep() {
     Time::deltaTime = Time::fixedDeltaTime;
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+        if (c && (c->frameHooks_ & Component::kFixedUpdateHook) && c->started_ && c->enabled_ && !c->destroyPending_ &&
+            c->gameObject_->activeInHierarchy_)
             c->FixedUpdate();
     }
     ForEachSystem([](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
@@ -403,10 +458,11 @@ void World::RunInvokes() {
 // ---------------------------------------------------------------------------------------------
 // Destruction
 
-void World::QueueDestroy(Object* target, bool isObject, float delay) {
+void World::QueueDestroy(Object* target, bool isObject, float delay, bool freeLater) {
     if (target->destroyQueued_) return;  // the first request stands
     target->destroyQueued_ = true;
-    destroys_.push_back({target->AliveCell(), target, isObject, Time::timeAsDouble + std::max(0.f, delay)});
+    destroys_.push_back(
+        {target->AliveCell(), target, isObject, freeLater && isObject, Time::timeAsDouble + std::max(0.f, delay)});
 }
 
 void World::ProcessDestroys(bool all) {
@@ -421,11 +477,12 @@ void World::ProcessDestroys(bool all) {
         if (!all && Time::timeAsDouble + 1e-6 < destroys_[i].due) continue;
         Object* target = destroys_[i].target;
         const bool isObject = destroys_[i].isObject;
+        const bool freeLater = destroys_[i].freeLater;
         destroys_[i].target = nullptr;
         target->destroyQueued_ = false;
         any = true;
         if (isObject)
-            DestroyNow(static_cast<GameObject*>(target));
+            DestroyNow(static_cast<GameObject*>(target), freeLater);
         else
             DestroyComponentNow(static_cast<Component*>(target));
     }
@@ -437,7 +494,7 @@ void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
     for (Transform* c : go->transform()->Children()) CollectSubtree(c->gameObject(), out);
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(GameObject* go, bool freeLater) {
     if (!go || go->destroyPending_) return;
     // The hierarchy goes on the end of dying_; a destroy from inside a hook appends after it.
     const std::size_t first = dying_.size();
@@ -448,8 +505,9 @@ void World::DestroyNow(GameObject* go) {
         GameObject* g = dying_[k];
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
+            // Deactivated has nothing to do for one never enabled that owns no routine.
             for (auto& c : g->components_)
-                if (!c->isTransform_) Deactivated(c.get());
+                if (!c->isTransform_ && (c->enabledCalled_ || c->routineCount_ > 0)) Deactivated(c.get());
         }
         g->destroyPending_ = true;
         for (auto& c : g->components_) c->destroyPending_ = true;
@@ -458,14 +516,16 @@ void World::DestroyNow(GameObject* go) {
         GameObject* g = dying_[k];
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
-            StopRoutines(c);
-            CancelInvokes(c, {}, true);
+            if (c->routineCount_ > 0) StopRoutines(c);
+            if (c->invokeCount_ > 0) CancelInvokes(c, {}, true);
             if (c->awoken_ && !c->isTransform_) c->OnDestroy();
         }
     }
     for (std::size_t k = last; k-- > first;) {
         GameObject* g = dying_[k];
         for (auto& c : g->components_) Forget(c.get());
+        objectHolesFrom_ = std::min(objectHolesFrom_, static_cast<std::size_t>(g->worldIndex_));
+        ++emptyObjectSlots_;
         Transform* t = g->transform();
         if (k == first) {
             t->SetParent(nullptr, false);
@@ -475,16 +535,36 @@ void World::DestroyNow(GameObject* go) {
             if (auto it = std::find(sib.rbegin(), sib.rend(), t); it != sib.rend()) sib.erase(std::next(it).base());
             t->parent_ = nullptr;
         }
-        objects_[g->worldIndex_].reset();
+        if (freeLater) {
+            // Dead to everyone now: its handles read null, as if it were freed.
+            for (auto& c : g->components_) *static_cast<Object*>(c.get())->cell_ = nullptr;
+            *g->cell_ = nullptr;
+            retiring_.push_back(std::move(objects_[g->worldIndex_]));
+        } else {
+            objects_[g->worldIndex_].reset();
+        }
     }
     dying_.resize(first);
-    needsCompact_ = true;
+    if (freeLater)
+        compactNextFrame_ = true;
+    else
+        needsCompact_ = true;
 }
 
 // Its slots are cleared, not searched for: the lists close up at the end of the frame.
 void World::Forget(Component* c) {
-    if (c->worldIndex_ >= 0) components_[c->worldIndex_] = nullptr;
-    if (c->startIndex_ >= 0) pendingStart_[c->startIndex_] = nullptr;
+    if (c->worldIndex_ >= 0) {
+        components_[c->worldIndex_] = nullptr;
+        componentHolesFrom_ = std::min(componentHolesFrom_, static_cast<std::size_t>(c->worldIndex_));
+    }
+    if (c == firstWoken_) {
+        firstWoken_ = nullptr;
+        startsFromTop_ = true;  // rare: the next pass walks everything
+    }
+    if (c->startIndex_ >= 0) {
+        pendingStart_[c->startIndex_] = nullptr;
+        startHolesFrom_ = std::min(startHolesFrom_, static_cast<std::size_t>(c->startIndex_));
+    }
     c->worldIndex_ = c->startIndex_ = -1;
     if (c->invokeCount_ > 0)
         for (auto& inv : invokes_)
@@ -524,12 +604,27 @@ void World::Compact() {
     });
     if (!needsCompact_) return;
     needsCompact_ = false;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
-    std::erase(components_, nullptr);
-    std::erase(pendingStart_, nullptr);
-    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = static_cast<int>(i);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
-    for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = static_cast<int>(i);
+    CloseUpFrom(objects_, objectHolesFrom_, [](GameObject& o, std::size_t i) { o.worldIndex_ = static_cast<int>(i); });
+    emptyObjectSlots_ = 0;
+    CloseUpFrom(components_, componentHolesFrom_,
+                [](Component& c, std::size_t i) { c.worldIndex_ = static_cast<int>(i); });
+    CloseUpFrom(pendingStart_, startHolesFrom_,
+                [](Component& c, std::size_t i) { c.startIndex_ = static_cast<int>(i); });
+    objectHolesFrom_ = componentHolesFrom_ = startHolesFrom_ = SIZE_MAX;
+}
+
+void World::FreeRetired(std::size_t budget) {
+    const std::size_t end = retiredBefore_ - retiredFreed_ > budget ? retiredFreed_ + budget : retiredBefore_;
+    while (retiredFreed_ < end) retiring_[retiredFreed_++].reset();
+    if (retiredFreed_ == retiring_.size()) {
+        retiring_.clear();
+        retiredFreed_ = retiredBefore_ = 0;
+    }
+}
+
+void World::FreeAllRetired() {
+    retiredBefore_ = retiring_.size();
+    FreeRetired(SIZE_MAX);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,6 +656,7 @@ Scene World::SceneByName(std::string_view name) const {
 int World::LoadedSceneCount() const { return static_cast<int>(scenes_.size()) - 1; }
 
 void World::DestroyScene(int handle, bool everythingButKept) {
+    FreeAllRetired();  // a scene change leaves nothing of the old one behind
     scratch_.clear();
     for (const auto& o : objects_) {
         if (!o || o->transform()->parent()) continue;
@@ -644,6 +740,9 @@ void World::Shutdown() {
 
 void World::Reset() {
     pendingLoads_.clear();
+    FreeAllRetired();
+    needsCompact_ = true;  // holes left by hierarchies freed later
+    Compact();
     // Destroy every root; OnDestroy runs for each awoken component.
     for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
         scratch_.clear();
@@ -667,6 +766,8 @@ void World::Reset() {
     for (Component* c : pendingStart_)
         if (c) c->startIndex_ = -1;
     pendingStart_.clear();
+    firstWoken_ = nullptr;
+    startsFromTop_ = false;
     components_.clear();
     scenes_.clear();
     scenes_.push_back({kDontDestroyOnLoadScene, "DontDestroyOnLoad", -1});

@@ -40,8 +40,11 @@ public:
     static void UnregisterSystem(EngineSystem* system);
 
     // Observed by tests and benchmarks.
-    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t ObjectCount() const { return objects_.size() - emptyObjectSlots_; }
+    // Destroyed objects whose memory is still to be handed back (none is in Objects()).
+    std::size_t RetiringCount() const { return retiring_.size() - retiredFreed_; }
     std::size_t RoutineCount() const;
+    // May hold empty slots (destroyed objects) until the list is closed up.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     int currentBuildScene() const { return buildingScene_; }
     // Every live behaviour (not transforms), safe while the callback creates objects.
@@ -52,7 +55,9 @@ public:
     void RegisterComponent(Component* c);
     void Wake(Component* c);  // Awake + OnEnable as the object's state allows
     void Deactivated(Component* c);
-    void QueueDestroy(Object* target, bool isObject, float delay);
+    // freeLater (objects only): gone for everyone at the destroy, as ever, but the memory and the
+    // destructors wait for later frames (see Object::DestroyAndFreeLater).
+    void QueueDestroy(Object* target, bool isObject, float delay, bool freeLater = false);
     void MarkDontDestroyOnLoad(GameObject* go);
     Coroutine StartRoutine(Component* owner, Routine routine);
     void StopRoutine(const Coroutine& c);
@@ -97,6 +102,7 @@ private:
         std::weak_ptr<Object*> cell;
         Object* target;
         bool isObject;
+        bool freeLater;
         double due;
     };
     struct PendingLoad {
@@ -113,7 +119,9 @@ private:
     void KillRoutine(RoutineState& r);
     void RunInvokes();
     void ProcessDestroys(bool all);
-    void DestroyNow(GameObject* go);
+    void DestroyNow(GameObject* go, bool freeLater = false);
+    void FreeRetired(std::size_t budget);  // the oldest first, at most `budget`, none of this frame's
+    void FreeAllRetired();
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void Forget(Component* c);  // out of every list of the world; its slots go at the next Compact
@@ -135,7 +143,21 @@ private:
     std::vector<PendingLoad> pendingLoads_;
     std::vector<LoadedScene> scenes_;
     std::vector<GameObject*> scratch_;
-    std::vector<GameObject*> dying_;      // the hierarchies being destroyed (nested destroys append)
+    std::vector<GameObject*> dying_;  // the hierarchies being destroyed (nested destroys append)
+    // Destroyed objects (out of every list, handles null) waiting to be freed, in freeing order;
+    // the first retiredFreed_ are freed already, those from retiredBefore_ on were destroyed this
+    // frame and wait for the next one.
+    std::vector<std::unique_ptr<GameObject>> retiring_;
+    std::size_t retiredFreed_ = 0;
+    std::size_t retiredBefore_ = 0;
+    // The first slot of each list that may be empty: Compact leaves the slots before it alone.
+    std::size_t objectHolesFrom_ = SIZE_MAX;
+    std::size_t componentHolesFrom_ = SIZE_MAX;
+    std::size_t startHolesFrom_ = SIZE_MAX;
+    std::size_t emptyObjectSlots_ = 0;
+    // Only hierarchies freed later left holes: the lists close up at the end of the next frame,
+    // not in the frame that had the destroy to do.
+    bool compactNextFrame_ = false;
     std::vector<EngineSystem*> systems_;  // by order
     std::vector<EngineSystem*> pendingSystems_;
     int walkingSystems_ = 0;
@@ -155,6 +177,8 @@ private:
     // since the last one has nothing to do and skips its walk.
     uint64_t wakeEpoch_ = 1;
     uint64_t startsCheckedAt_ = 0;
+    Component* firstWoken_ = nullptr;  // the earliest waiting for Start woken since the last pass
+    bool startsFromTop_ = false;       // it was destroyed: the next pass walks the whole list
     int routineDepth_ = 0;
 };
 

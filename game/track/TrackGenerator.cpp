@@ -153,9 +153,9 @@ GameObject* TrackGenerator::MakeCorner(Row& row) {
     const int count = static_cast<int>(leftCornerArray.size());
     // A scene with fewer styles than the stage tables name reuses its own from the start.
     leftCorner = count > 0 ? leftCornerArray[((style % count) + count) % count] : Prefab{};
-    GameObject* corner = Object::Instantiate(leftCorner);
+    // Off until the row is placed: its pieces wake once, there.
+    GameObject* corner = Object::InstantiateInactive(leftCorner);
     GenerateBuilding(corner->transform());
-    corner->SetActive(false);
     row.cornerPart = corner;
     if (blocks) {
         ++blocks->cornersCreatedCount;
@@ -193,11 +193,7 @@ void TrackGenerator::FillTiles(Row& row, const Prefab* droppingLane, int tileCou
     straightPool.erase(straightPool.begin(), straightPool.begin() + tileCount);
 }
 
-GameObject* TrackGenerator::NewTile(const Prefab& tile) {
-    GameObject* go = Object::Instantiate(tile);
-    go->SetActive(false);
-    return go;
-}
+GameObject* TrackGenerator::NewTile(const Prefab& tile) { return Object::InstantiateInactive(tile); }
 
 void TrackGenerator::AttachFinish(GameObject* tile) {
     if (LayingMissionEnd() && finishTrigger) Object::Instantiate(finishTrigger, tile->transform());
@@ -207,9 +203,10 @@ void TrackGenerator::GenerateBuilding(Transform* parent) {
     const std::vector<int>& choices = sets_Array[StageSlot(static_cast<int>(sets_Array.size()))];
     const int setNumber = choices[Random::Range(0, static_cast<int>(choices.size()))];
     if (setNumber >= static_cast<int>(sets.size())) return;
-    GameObject* set = Object::Instantiate(sets[setNumber]);
+    GameObject* set = Object::InstantiateInactive(sets[setNumber]);
     // The set's own placement is its offset from the corner template.
     set->transform()->SetParent(parent, true);
+    set->SetActive(true);  // it wakes with the corner
 }
 
 void TrackGenerator::CornerPassed() {
@@ -228,8 +225,9 @@ void TrackGenerator::CornerPassed() {
 void TrackGenerator::DeleteLastRow() {
     if (rows.empty()) return;
     Row& oldest = rows.front();
-    if (GameObject* corner = oldest.cornerPart.get()) Object::Destroy(corner);
+    // The row is behind the car: its freeing need not all land on the corner's frame.
+    if (GameObject* corner = oldest.cornerPart.get()) Object::DestroyAndFreeLater(corner);
     for (const Ref<GameObject>& tile : oldest.activeParts)
-        if (GameObject* go = tile.get()) Object::Destroy(go);
+        if (GameObject* go = tile.get()) Object::DestroyAndFreeLater(go);
     rows.pop_front();
 }

@@ -239,3 +239,94 @@ TEST(DestroyBookkeeping, ABuildAfterADestroyOfTheSameShapeTakesNothingFromTheHea
     EXPECT_EQ(scope.Count(), 0u);
     EXPECT_EQ(World::Get().ObjectCount(), 0u);
 }
+
+namespace {
+// Counts its live instances, so a test sees when a destroyed object's memory goes back.
+class Counted : public Busy {
+public:
+    static inline int live = 0;
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+};
+
+// A root with `children` children, each with a counted, busy component.
+GameObject* CountedTree(const std::string& id, int children) {
+    auto* root = GameObject::Create(id);
+    root->AddComponent<Counted>()->id = id;
+    for (int i = 0; i < children; ++i) {
+        auto* c = GameObject::Create(id + "." + std::to_string(i));
+        c->transform()->SetParent(root->transform(), false);
+        c->AddComponent<Counted>()->id = c->name;
+    }
+    return root;
+}
+}  // namespace
+
+// A hierarchy destroyed to be freed later is gone for everyone at the end of the frame, as with
+// Destroy, while its memory goes back over the frames after it, never in the destroy's own.
+TEST(DestroyBookkeeping, FreedLaterIsGoneAtOnceAndFreedOverTheNextFrames) {
+    TestWorld w;
+    gSeen.clear();
+    GameObject* kept = CountedTree("kept", 2);
+    GameObject* row = CountedTree("row", 39);
+    const Ref<GameObject> rowRef = row;
+    const Ref<Counted> partRef = row->transform()->GetChild(20)->gameObject()->GetComponent<Counted>();
+    w.Step(2);
+    ASSERT_EQ(Counted::live, 43);
+    const Counts before = gSeen["row.20"];
+
+    Object::DestroyAndFreeLater(row);
+    w.Step();
+    EXPECT_FALSE(rowRef);
+    EXPECT_FALSE(partRef);
+    EXPECT_EQ(GameObject::Find("row.20"), nullptr);
+    EXPECT_EQ(World::Get().ObjectCount(), 3u);
+    EXPECT_EQ(gSeen["row"].destroys, 1);
+    EXPECT_EQ(gSeen["row.20"].destroys, 1);
+    EXPECT_EQ(World::Get().RoutineCount(), 3u);
+    EXPECT_EQ(Counted::live, 43) << "nothing is freed in the frame of the destroy";
+    EXPECT_EQ(World::Get().RetiringCount(), 40u);
+
+    w.Step();
+    EXPECT_LT(Counted::live, 43);
+    EXPECT_GT(Counted::live, 3) << "the freeing is spread over frames";
+    w.Step(4);
+    EXPECT_EQ(Counted::live, 3);
+    EXPECT_EQ(World::Get().RetiringCount(), 0u);
+    const Counts& after = gSeen["row.20"];
+    EXPECT_EQ(after.updates, before.updates + 1) << "it ran in the frame of the destroy only";
+    EXPECT_EQ(after.destroys, 1);
+    EXPECT_EQ(kept->transform()->childCount(), 2);
+    EXPECT_EQ(gSeen["kept.1"].updates, 8);
+}
+
+// A scene change or a world reset while a hierarchy waits to be freed frees it with the rest:
+// nothing of it outlives the scene, and the next scene's objects are the only ones alive.
+TEST(DestroyBookkeeping, WhatWaitsToBeFreedGoesWithASceneChangeOrAReset) {
+    for (const bool reload : {true, false}) {
+        SCOPED_TRACE(reload ? "reload" : "reset");
+        TestWorld w;
+        SceneManager::ClearBuild();
+        SceneManager::AddToBuild("Track", [] {
+            for (int i = 0; i < 3; ++i) CountedTree("row" + std::to_string(i), 30);
+        });
+        w.LoadScene("Track");
+        ASSERT_EQ(Counted::live, 93);
+        Object::DestroyAndFreeLater(GameObject::Find("row0"));
+        Object::DestroyAndFreeLater(GameObject::Find("row1"));
+        w.Step();
+        ASSERT_EQ(World::Get().RetiringCount(), 62u);
+        if (reload) {
+            SceneManager::LoadScene("Track");  // a restart, asked for mid-way through the freeing
+            w.Step(2);
+            EXPECT_EQ(Counted::live, 93);
+            EXPECT_EQ(World::Get().ObjectCount(), 93u);
+        } else {
+            World::Get().Reset();
+            EXPECT_EQ(Counted::live, 0);
+            EXPECT_EQ(World::Get().ObjectCount(), 0u);
+        }
+        EXPECT_EQ(World::Get().RetiringCount(), 0u);
+        SceneManager::ClearBuild();
+    }
+}

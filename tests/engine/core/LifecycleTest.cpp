@@ -231,3 +231,55 @@ TEST(Systems, MayJoinAndLeaveWhileTheFrameWalksThem) {
     w.Step();
     EXPECT_EQ(joiner.updates, 2);
 }
+
+// A copy made switched off wakes nothing until it is switched on, and then each hook once, top
+// down: what Instantiate and SetActive(false) leave, without the wake-and-sleep in between.
+TEST(Prefabs, ACopyMadeSwitchedOffWakesOnceWhenSwitchedOn) {
+    TestWorld w;
+    gLog.clear();
+    Prefab piece("Piece", [](GameObject& root) {
+        root.AddComponent<Recorder>()->id = "root";
+        auto* part = GameObject::Create("Part");
+        part->transform()->SetParent(root.transform(), false);
+        part->AddComponent<Recorder>()->id = "part";
+    });
+    GameObject* go = Object::InstantiateInactive(piece);
+    GameObject* part = go->transform()->Find("Part")->gameObject();
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_FALSE(go->activeInHierarchy());
+    EXPECT_TRUE(part->activeSelf());
+    EXPECT_FALSE(part->activeInHierarchy());
+    EXPECT_TRUE(go->sourcePrefab() == piece);
+    w.Step(1, 0.005f);
+    EXPECT_TRUE(gLog.empty()) << "nothing starts or updates while it is off";
+
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (V{"root.Awake", "root.OnEnable", "part.Awake", "part.OnEnable"}));
+    w.Step(1, 0.005f);
+    EXPECT_EQ(Take(),
+              (V{"root.Start", "part.Start", "root.Update", "part.Update", "root.LateUpdate", "part.LateUpdate"}));
+}
+
+namespace {
+// A hook overridden by a class between the component and Component still runs for it.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { gLog.push_back("late"); }
+};
+class InheritsLate : public LateOnly {
+public:
+    void FixedUpdate() override { gLog.push_back("fixed"); }
+};
+}  // namespace
+
+TEST(Lifecycle, EachOverriddenFrameHookRunsWhereverItIsOverridden) {
+    TestWorld w;
+    gLog.clear();
+    GameObject::Create("a")->AddComponent<InheritsLate>();
+    w.Step(1, 0.02f);  // one fixed step
+    EXPECT_EQ(Take(), (V{"fixed", "late"}));
+    GameObject::Create("b")->AddComponent<LateOnly>();
+    w.Step(1, 0.005f);
+    EXPECT_EQ(Take(), (V{"late", "late"}));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/Mathf.h"
 
 namespace {
@@ -31,6 +34,22 @@ TEST(WorldConventions, EulerRotationsTurnAxesAsTheWorldExpects) {
         SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
         ExpectVec(Quat::Euler(c.euler) * c.in, c.out);
     }
+}
+
+// Right angles are common enough to be looked up; the result must be the very bits the three
+// turns give when worked out, or placements would differ from one build of a piece to the next.
+TEST(WorldConventions, EulerGivesTheBitsOfItsThreeTurnsAtEveryAngle) {
+    const float angles[] = {0.f, -0.f, 90.f, 180.f, 270.f, -90.f, 45.f, 360.f, -180.f, 12.5f};
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
+                const Quaternion worked =
+                    Quat::AngleAxis(y, Vec3::up) * Quat::AngleAxis(x, Vec3::right) * Quat::AngleAxis(z, Vec3::forward);
+                const Quaternion got = Quat::Euler(x, y, z);
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(worked[i]));
+            }
 }
 
 TEST(WorldConventions, EulerAnglesRoundTrip) {

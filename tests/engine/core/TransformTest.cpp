@@ -63,6 +63,37 @@ TEST(Transforms, ReparentingKeepsWorldPlacementWhenAsked) {
     EXPECT_EQ(a->parent(), nullptr);
 }
 
+// Without keeping the world placement, a new parent takes the local values exactly as they were,
+// and a child that leaves its parent stays in the scene of its former root.
+TEST(Transforms, ReparentingWithoutKeepingPlacementKeepsLocalValuesAndTheScene) {
+    TestWorld w;
+    auto* a = GameObject::Create("a")->transform();
+    auto* b = GameObject::Create("b")->transform();
+    auto* c = GameObject::Create("c")->transform();
+    a->SetPosition({3, 1, 0});
+    a->SetEulerAngles({0, 90, 0});
+    a->SetLocalScale({2, 1, -1});
+    b->SetPosition({0, 0, 7});
+    b->SetEulerAngles({10, 33, 0});
+    c->SetParent(a, false);
+    c->SetLocalPosition({1.25f, 2, 3});
+    c->SetLocalEulerAngles({0, 45, 0});
+    c->SetLocalScale({0.5f, 1, 1});
+    const Vector3 p = c->localPosition(), s = c->localScale();
+    const Quaternion q = c->localRotation();
+    for (Transform* to : {b, a, static_cast<Transform*>(nullptr)}) {
+        c->SetParent(to, false);
+        EXPECT_EQ(c->localPosition(), p);
+        EXPECT_EQ(c->localRotation(), q);
+        EXPECT_EQ(c->localScale(), s);
+        ExpectVec(c->position(), to ? to->TransformPoint(p) : p);
+    }
+    Object::DontDestroyOnLoad(a->gameObject());
+    c->SetParent(a, false);
+    c->SetParent(nullptr, false);
+    EXPECT_EQ(c->gameObject()->scene().name, "DontDestroyOnLoad");
+}
+
 TEST(Transforms, FindByNameAndPath) {
     TestWorld w;
     auto* car = GameObject::Create("Car")->transform();

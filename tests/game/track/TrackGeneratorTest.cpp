@@ -404,3 +404,42 @@ TEST_F(TrackGeneratorTest, WithoutAShopTheRingShowsTheStoredLevel) {
         w.Step();
     }
 }
+
+// The row left behind at a corner is freed over the frames after it; a restart in the meantime
+// frees it with the old scene, and the new track lays and drops rows as the first one did.
+TEST_F(TrackGeneratorTest, ARestartWhileADroppedRowWaitsToBeFreedLeavesNothingOfIt) {
+    TrackGenerator* gen = nullptr;
+    SceneManager::ClearBuild();
+    SceneManager::AddToBuild("Track", [&] {
+        run = nullptr;
+        StartRun();
+        gen = MakeTrack(TrackConfig().Length(20, 21));  // rows longer than a frame's freeing
+    });
+    w.LoadScene("Track");
+    w.Step();
+    const std::size_t laid = World::Get().ObjectCount();
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        PassCorner(gen);
+        const Ref<GameObject> oldestCorner = gen->rows[0].cornerPart;
+        const Ref<GameObject> oldestTile = gen->rows[0].activeParts.back();
+        PassCorner(gen);
+        EXPECT_FALSE(oldestCorner);
+        EXPECT_FALSE(oldestTile);
+        ASSERT_GT(World::Get().RetiringCount(), 0u) << "the dropped row is still to be freed";
+        for (const auto& go : World::Get().Objects()) {
+            if (!go) continue;
+            EXPECT_FALSE(go->IsDestroyPending()) << go->name;
+        }
+
+        SceneManager::LoadScene("Track");
+        w.Step();
+        EXPECT_EQ(World::Get().RetiringCount(), 0u) << "freed with the old scene, not a frame later";
+        w.Step();
+        EXPECT_EQ(World::Get().ObjectCount(), laid);
+        ASSERT_EQ(gen->rows.size(), 5u);
+        for (const Row& row : gen->rows)
+            for (const Ref<GameObject>& tile : row.activeParts) EXPECT_TRUE(tile && tile->activeInHierarchy());
+    }
+    SceneManager::ClearBuild();
+}
