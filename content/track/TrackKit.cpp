@@ -150,8 +150,8 @@ const LookMeshes& MeshesFor(const RoadLook& look) {
     return cache.emplace(look.name, std::move(m)).first->second;
 }
 
-GameObject* Child(Transform* parent, std::string name, const Vector3& localPos, const Vector3& euler) {
-    GameObject* go = GameObject::Create(std::move(name));
+GameObject* Child(Transform* parent, std::string_view name, const Vector3& localPos, const Vector3& euler) {
+    GameObject* go = GameObject::Create(name);
     go->transform()->SetParent(parent, false);
     go->transform()->SetLocalPosition(localPos);
     // Most pieces are not turned: a new transform's rotation is already the one Euler(0) gives.
@@ -160,9 +160,9 @@ GameObject* Child(Transform* parent, std::string name, const Vector3& localPos, 
     return go;
 }
 
-GameObject* MeshChild(Transform* parent, std::string name, std::shared_ptr<Mesh> mesh,
+GameObject* MeshChild(Transform* parent, std::string_view name, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> material, const Vector3& localPos, const Vector3& euler) {
-    GameObject* go = Child(parent, std::move(name), localPos, euler);
+    GameObject* go = Child(parent, name, localPos, euler);
     AttachMesh(go, std::move(mesh), std::move(material));
     return go;
 }
@@ -175,8 +175,9 @@ BoxCollider* AddBox(GameObject* go, const Vector3& centre, const Vector3& size, 
     return box;
 }
 
-GameObject* Volume(Transform* parent, std::string name, std::string_view tag, const Vector3& min, const Vector3& max) {
-    GameObject* go = Child(parent, std::move(name), (min + max) * 0.5f);
+GameObject* Volume(Transform* parent, std::string_view name, std::string_view tag, const Vector3& min,
+                   const Vector3& max) {
+    GameObject* go = Child(parent, name, (min + max) * 0.5f);
     go->tag = std::string(tag);
     AddBox(go, Vector3(0.f), max - min, true);
     return go;

@@ -43,15 +43,16 @@ struct LookMeshes {
 };
 const LookMeshes& MeshesFor(const TrackTables::RoadLook& look);
 
-GameObject* Child(Transform* parent, std::string name, const Vector3& localPos = Vector3(0.f),
+GameObject* Child(Transform* parent, std::string_view name, const Vector3& localPos = Vector3(0.f),
                   const Vector3& euler = Vector3(0.f));
-GameObject* MeshChild(Transform* parent, std::string name, std::shared_ptr<Mesh> mesh,
+GameObject* MeshChild(Transform* parent, std::string_view name, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> material, const Vector3& localPos = Vector3(0.f),
                       const Vector3& euler = Vector3(0.f));
 // A static box collider on `go`, in its local space.
 BoxCollider* AddBox(GameObject* go, const Vector3& centre, const Vector3& size, bool trigger);
 // A child object carrying a tagged trigger box spanning min..max in the parent's space.
-GameObject* Volume(Transform* parent, std::string name, std::string_view tag, const Vector3& min, const Vector3& max);
+GameObject* Volume(Transform* parent, std::string_view name, std::string_view tag, const Vector3& min,
+                   const Vector3& max);
 // "Wall" volumes along both sides of a straight stretch from z0 to z1 of the parent's space.
 void EdgeWalls(Transform* parent, float z0, float z1);
 // The solid slab under a road piece (for ray casts and for things that fall on it).

@@ -63,7 +63,7 @@ void Reserve() {
     if (!kOn) return;
     for (std::size_t c = 0; c < kClasses; ++c) {
         if (tInUse[c] == 0) continue;
-        const std::size_t want = tInUse[c] / 4 + 8;
+        const std::size_t want = tInUse[c] / 2 + 16;
         for (; tSpare[c] < want; ++tSpare[c]) {
             auto* b = static_cast<FreeBlock*>(::operator new((c + 1) * kStep));
             b->next = tFree[c];

@@ -7,6 +7,8 @@
 // freed and every use after free.
 #include <cstddef>
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,7 @@ void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;
 // False under the address sanitizer.
 bool Enabled();
-// Tops every list up to a quarter of the blocks of its size in use (and a few), so the frames
+// Tops every list up to half the blocks of its size in use (and a few), so the frames
 // after a scene load build their first pieces without asking the heap. The world calls it after
 // each scene load, where allocating is expected.
 void Reserve();
@@ -27,34 +29,118 @@ void Reserve();
 template <class V>
 class VectorStash {
 public:
+    // The smallest kept vector: most owners hold a few elements.
     static void Fill(V& v) {
-        std::vector<V>* spare = Stash();
-        if (!Enabled() || spare->empty()) return;
-        v = std::move(spare->back());
-        spare->pop_back();
+        if (!Enabled()) return;
+        for (auto& spare : Stashes())
+            if (!spare.empty()) {
+                v = std::move(spare.back());
+                spare.pop_back();
+                return;
+            }
+    }
+    // Before a push_back into a full vector: a kept one with more room takes over its elements,
+    // and the full one is kept in its place, so a parent that gains many children grows without
+    // the heap once such parents have been freed before.
+    static void Grow(V& v) {
+        if (!Enabled() || v.size() < v.capacity()) return;
+        const View stashes = Stashes();
+        for (std::size_t c = ClassOf(v.capacity()) + 1; c < kClasses; ++c) {
+            auto& spare = stashes[c];
+            if (spare.empty()) continue;
+            V bigger = std::move(spare.back());
+            spare.pop_back();
+            for (auto& e : v) bigger.push_back(std::move(e));
+            std::swap(v, bigger);
+            Keep(bigger);
+            return;
+        }
     }
     // Tops the stash up to `count` spare vectors with room for `room` elements each.
     static void Reserve(std::size_t count, std::size_t room) {
-        std::vector<V>* spare = Stash();
         if (!Enabled()) return;
-        count = count < kKept ? count : kKept;
-        while (spare->size() < count) {
+        auto& spare = Stashes()[ClassOf(room)];
+        count = count < Limit(ClassOf(room)) ? count : Limit(ClassOf(room));
+        while (spare.size() < count) {
             V v;
             v.reserve(room);
-            spare->push_back(std::move(v));
+            spare.push_back(std::move(v));
         }
     }
     static void Keep(V& v) noexcept {
-        std::vector<V>* spare = Stash();
         v.clear();
-        if (!Enabled() || v.capacity() == 0 || spare->size() >= kKept) return;
-        spare->push_back(std::move(v));
+        if (!Enabled() || v.capacity() == 0) return;
+        const std::size_t c = ClassOf(v.capacity());
+        auto& spare = Stashes()[c];
+        if (spare.size() >= Limit(c)) return;
+        spare.push_back(std::move(v));
     }
 
 private:
-    static constexpr std::size_t kKept = 8192;
-    static std::vector<V>* Stash() {
-        static std::vector<V>* spare = new std::vector<V>();
+    // Kept by room: up to 4, 8, 16, 32, 64 elements, and more.
+    static constexpr std::size_t kClasses = 6;
+    static std::size_t ClassOf(std::size_t capacity) {
+        std::size_t c = 0;
+        for (std::size_t room = 4; c + 1 < kClasses && capacity > room; room *= 2) ++c;
+        return c;
+    }
+    static std::size_t Limit(std::size_t c) { return c == 0 ? 8192 : 1024; }
+    static std::vector<V>* MakeStashes() {
+        auto* made = new std::vector<V>[kClasses];
+        // Keeping a vector never grows a stash on a busy frame.
+        for (std::size_t c = 0; c < kClasses; ++c) made[c].reserve(Limit(c));
+        return made;
+    }
+    struct View {
+        std::vector<V>* classes;
+        std::vector<V>& operator[](std::size_t c) const { return classes[c]; }
+        std::vector<V>* begin() const { return classes; }
+        std::vector<V>* end() const { return classes + kClasses; }
+    };
+    static View Stashes() {
+        static std::vector<V>* classes = MakeStashes();
+        return View{classes};
+    }
+};
+
+// The heap buffers of long object names, kept when an object is freed and handed to the next one
+// whose name fits, so rebuilding the same pieces of track does not ask the heap for names.
+class NameStash {
+public:
+    static void Assign(std::string& name, std::string_view text) {
+        if (text.size() > name.capacity() && Enabled()) {
+            std::vector<std::string>* spare = Stash();
+            bool taken = false;
+            for (std::size_t i = spare->size(), looked = 0; i > 0 && looked < kLooks && !taken; --i, ++looked) {
+                std::string& kept = (*spare)[i - 1];
+                if (kept.capacity() < text.size()) continue;
+                name = std::move(kept);
+                if (&kept != &spare->back()) kept = std::move(spare->back());
+                spare->pop_back();
+                taken = true;
+            }
+            // A new buffer is rounded up, so once kept it suits most names that come after.
+            if (!taken) name.reserve(text.size() | 31);
+        }
+        name.assign(text);
+    }
+    static void Keep(std::string& name) noexcept {
+        std::vector<std::string>* spare = Stash();
+        if (!Enabled() || name.capacity() <= kShort || spare->size() >= kKept) return;
+        name.clear();
+        spare->push_back(std::move(name));
+    }
+
+private:
+    static constexpr std::size_t kKept = 4096;
+    static constexpr std::size_t kLooks = 4;
+    static constexpr std::size_t kShort = std::string().capacity();  // what fits without the heap
+    static std::vector<std::string>* Stash() {
+        static std::vector<std::string>* spare = [] {
+            auto* made = new std::vector<std::string>();
+            made->reserve(kKept);
+            return made;
+        }();
         return spare;
     }
 };

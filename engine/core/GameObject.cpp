@@ -6,7 +6,7 @@ namespace {
 constexpr std::size_t kUsualComponents = 4;  // a transform and a few behaviours, in one allocation
 }  // namespace
 
-GameObject* GameObject::Create(std::string name) { return World::Get().NewObject(std::move(name)); }
+GameObject* GameObject::Create(std::string_view name) { return World::Get().NewObject(name); }
 
 GameObject::GameObject(std::string objectName) {
     name = std::move(objectName);
@@ -26,6 +26,7 @@ GameObject::~GameObject() {
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
     block_pool::VectorStash<decltype(components_)>::Keep(components_);
+    block_pool::NameStash::Keep(name);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

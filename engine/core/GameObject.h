@@ -14,7 +14,7 @@
 class GameObject : public Object {
 public:
     // A new object in the active scene (or in the scene being built).
-    static GameObject* Create(std::string name = "GameObject");
+    static GameObject* Create(std::string_view name = "GameObject");
     ~GameObject() override;
 
     Transform* transform() const { return transform_; }

@@ -147,6 +147,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) {
         if (newParent->children_.capacity() == 0)
             block_pool::VectorStash<decltype(children_)>::Fill(newParent->children_);
+        else
+            block_pool::VectorStash<decltype(children_)>::Grow(newParent->children_);
         newParent->children_.push_back(this);
     } else
         gameObject()->sceneHandle_ = formerRoot->sceneHandle_;

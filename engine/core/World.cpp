@@ -101,9 +101,10 @@ void World::UnregisterSystem(EngineSystem* system) {
 // ---------------------------------------------------------------------------------------------
 // Objects and components
 
-GameObject* World::NewObject(std::string name) {
-    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+GameObject* World::NewObject(std::string_view name) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::string())));
     GameObject* go = objects_.back().get();
+    block_pool::NameStash::Assign(go->name, name);
     go->worldIndex_ = static_cast<int>(objects_.size()) - 1;
     go->sceneHandle_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
     if (constructionDepth_ > 0) {
@@ -257,10 +258,19 @@ void World::Frame(float realDeltaSeconds) {
 
 void World::ReservePools() {
     block_pool::Reserve();
+    // The world's own lists get the same room, so a row built before the old one is freed does
+    // not grow them mid-run.
+    const auto roomFor = [](auto& list) { list.reserve(list.size() + list.size() / 2 + 64); };
+    roomFor(objects_);
+    roomFor(components_);
+    roomFor(pendingStart_);
+    roomFor(retiring_);
     // Room for a quarter of the objects alive to be built again before any is destroyed.
     const std::size_t objects = objects_.size() / 4 + 16;
     block_pool::VectorStash<std::vector<std::unique_ptr<Component>>>::Reserve(objects, 4);
     block_pool::VectorStash<std::vector<Transform*>>::Reserve(objects / 2, 4);
+    // A piece of track has a few parents of many children (a road of lane pieces, a corner).
+    for (const std::size_t room : {8, 16, 32, 64}) block_pool::VectorStash<std::vector<Transform*>>::Reserve(16, room);
 }
 
 void World::StartPass() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -51,7 +52,7 @@ public:
     void ForEachComponent(const std::function<void(Component&)>& fn);
 
     // ---- used by the engine's own types ----
-    GameObject* NewObject(std::string name);
+    GameObject* NewObject(std::string_view name);
     void RegisterComponent(Component* c);
     void Wake(Component* c);  // Awake + OnEnable as the object's state allows
     void Deactivated(Component* c);

@@ -165,7 +165,12 @@ GameObject* TrackGenerator::MakeCorner(Row& row) {
 }
 
 void TrackGenerator::FillTiles(Row& row, const Prefab* droppingLane, int tileCount, int finishAt) {
-    row.activeParts.reserve(static_cast<size_t>(std::max(tileCount, 0)));
+    const auto tiles = static_cast<size_t>(std::max(tileCount, 0));
+    if (row.activeParts.capacity() < tiles && spareParts_.capacity() >= tiles) {
+        row.activeParts.swap(spareParts_);
+        row.activeParts.clear();
+    }
+    row.activeParts.reserve(tiles);
     if (droppingLane) {
         for (int j = 0; j < tileCount; ++j) {
             GameObject* tile = NewTile(*droppingLane);
@@ -229,5 +234,7 @@ void TrackGenerator::DeleteLastRow() {
     if (GameObject* corner = oldest.cornerPart.get()) Object::DestroyAndFreeLater(corner);
     for (const Ref<GameObject>& tile : oldest.activeParts)
         if (GameObject* go = tile.get()) Object::DestroyAndFreeLater(go);
+    spareParts_ = std::move(oldest.activeParts);
+    spareParts_.clear();
     rows.pop_front();
 }

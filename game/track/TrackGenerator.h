@@ -67,7 +67,8 @@ private:
     GameObject* NewTile(const Prefab& tile);
     void AttachFinish(GameObject* tile);
 
-    int cornersWithoutManager_ = 0;  // corner count when no run manager is present
+    int cornersWithoutManager_ = 0;            // corner count when no run manager is present
+    std::vector<Ref<GameObject>> spareParts_;  // the dropped row's tile list, room kept for the next
     // How much of each planned list has been used.
     std::size_t turnsTaken_ = 0, lengthsTaken_ = 0, stylesTaken_ = 0;
 };

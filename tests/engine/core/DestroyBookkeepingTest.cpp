@@ -207,37 +207,58 @@ public:
 };
 
 // A piece the size of a track row: a root, children with a component each and a routine.
-void BuildPiece() {
-    auto* root = GameObject::Create("piece");
+struct PieceShape {
+    std::string root, part;  // names short enough to sit in the string itself, or not
+    int parts;               // more than a child list's first room, or many more
+};
+
+void BuildPiece(const PieceShape& shape) {
+    auto* root = GameObject::Create(shape.root);
     root->AddComponent<Ticker>();
-    for (int i = 0; i < 8; ++i) {
-        auto* part = GameObject::Create("part");
+    for (int i = 0; i < shape.parts; ++i) {
+        auto* part = GameObject::Create(shape.part);
         part->transform()->SetParent(root->transform());
         part->AddComponent<Ticker>();
     }
 }
 }  // namespace
 
-// Objects, components, their handle cells and routines reuse the memory of the ones destroyed
-// before them: once a piece was built and destroyed, building and destroying another such piece
-// asks the heap for nothing (object names fit in the string itself).
+// Objects, components, their handle cells and routines, long names and long child lists reuse the
+// memory of the ones destroyed before them: once a piece was built and destroyed, building and
+// destroying another such piece asks the heap for nothing, and every name reads as given.
 TEST(DestroyBookkeeping, ABuildAfterADestroyOfTheSameShapeTakesNothingFromTheHeap) {
     if (!alloc_counter::Available()) GTEST_SKIP() << "allocation counts are meaningless under the sanitizers";
     ASSERT_TRUE(alloc_counter::Works());
-    TestWorld w;
-    const auto cycle = [&] {
-        BuildPiece();
-        w.Step();
-        for (const auto& go : World::Get().Objects())
-            if (go && !go->transform()->parent()) Object::Destroy(go.get());
-        w.Step();
+    const PieceShape shapes[] = {
+        {"piece", "part", 8},
+        {"StraightRoadTile(Clone)", "PerfectLaneStrip.Chevron", 40},
     };
-    cycle();  // warms the pools and the world's lists
-    cycle();
-    alloc_counter::Scope scope;
-    cycle();
-    EXPECT_EQ(scope.Count(), 0u);
-    EXPECT_EQ(World::Get().ObjectCount(), 0u);
+    for (const PieceShape& shape : shapes) {
+        SCOPED_TRACE(shape.root);
+        TestWorld w;
+        bool namesRight = true;
+        const auto cycle = [&] {
+            BuildPiece(shape);
+            w.Step();
+            for (const auto& go : World::Get().Objects()) {
+                if (!go) continue;
+                const bool root = !go->transform()->parent();
+                namesRight = namesRight && go->name == (root ? shape.root : shape.part);
+                if (root) {
+                    namesRight = namesRight && go->transform()->childCount() == shape.parts;
+                    Object::Destroy(go.get());
+                }
+            }
+            w.Step();
+        };
+        cycle();  // warms the pools and the world's lists
+        cycle();
+        alloc_counter::Scope scope;
+        cycle();
+        EXPECT_EQ(scope.Count(), 0u);
+        EXPECT_TRUE(namesRight);
+        EXPECT_EQ(World::Get().ObjectCount(), 0u);
+    }
 }
 
 namespace {
