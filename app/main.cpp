@@ -371,6 +371,7 @@ public:
                          window_.LastError().c_str());
             return 1;
         }
+        NoteStage("window and context");
         Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
         if (!renderer_.Init()) {
             std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer_.LastError().c_str());
@@ -378,7 +379,9 @@ public:
         }
         // Texts wrap and fit by the font they are drawn with.
         Text::measure = &MeasureTextBlock;
+        NoteStage("renderer");
         al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
+        NoteStage("sound device");
         AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
         render_ = std::make_unique<RenderSystem>(renderer_);
         render_->watchStartUp = true;
@@ -389,6 +392,7 @@ public:
         paced_ = session_.FixedStep() && opt_.screenshot.empty();
         last_ = started_ = Clock::now();
         if (!StartGame(opt_, session_)) rc_ = 2;
+        NoteStage("first scene loaded");
         return std::nullopt;
     }
 
@@ -454,6 +458,17 @@ public:
     }
 
 private:
+    // How long each step of start-up took, for --verbose.
+    void NoteStage(const std::string& what) {
+        const auto now = Clock::now();
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        };
+        Debug::Log("Start-up: " + what + " ready " + std::to_string(ms(now - launched_)) + " ms after start (+" +
+                   std::to_string(ms(now - (stageEnd_ ? *stageEnd_ : launched_))) + " ms)");
+        stageEnd_ = now;
+    }
+
     // Start-up as the player sees it, once the picture is on the screen: the first frame that shows
     // anything, and the first of the scene the game opens on past the entry scene's title.
     void NoteFirstFrames() {
@@ -483,10 +498,17 @@ private:
     bool firstContentLogged_ = false;
     bool warmingUp_ = true;
     Clock::time_point last_, started_;
+    std::optional<Clock::time_point> stageEnd_;
     int rc_ = 0;
 };
 
 int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
+    // The sound effects are made while the window and the renderer start; whatever way this ends,
+    // the thread is waited for before the program's statics go.
+    SoundBank::BuildAhead();
+    struct WaitForSounds {
+        ~WaitForSounds() { SoundBank::StopPreload(); }
+    } waitForSounds;
     WindowedGame game(opt, launched);
     if (auto rc = game.Start()) return *rc;
     while (game.Tick())

@@ -91,7 +91,18 @@ SoundBank::~SoundBank() {
     if (preloader_.joinable()) preloader_.join();
 }
 
+void SoundBank::BuildAhead() {
+    if (ahead_.joinable() || shared_.load()) return;
+    ahead_ = std::thread([] {
+        // Get's static is built once: a Get() on the game thread meanwhile waits for this one.
+        const SoundBank& bank = Get();
+        // A host without threads steps the loops on its own thread, from Preload.
+        if (preloadMode == PreloadMode::Background && !silentMusic) bank.StartPreload(PreloadMode::Background);
+    });
+}
+
 void SoundBank::StopPreload() {
+    if (ahead_.joinable()) ahead_.join();
     const SoundBank* bank = shared_.load();
     if (!bank) return;
     bank->stopping_ = true;
