@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -122,6 +123,41 @@ struct Session {
         privateDir.reset();
     }
 };
+
+// The renderer's warm-up notes (GlRenderer::WarmUpNotes) beside the progress. A bot's or a
+// replay's folder of its own keeps none: it is removed at the end.
+fs::path WarmUpNotesFile(const Session& s) { return s.privateDir ? fs::path() : s.dataDir / "warm-up.txt"; }
+
+std::string ReadWarmUpNotes(const fs::path& file) {
+    if (file.empty()) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string text(4096, '\0');  // far more than notes take: a bigger file is cut short and refused
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// Replaces the notes whole or not at all, so a crash or a full disk leaves the old ones.
+void WriteWarmUpNotes(const fs::path& file, const std::string& notes) {
+    if (file.empty()) return;
+    fs::path part = file;
+    part += ".part";
+    std::error_code ec;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << notes;
+        if (!out.flush()) {
+            fs::remove(part, ec);
+            Debug::Log("the warm-up notes could not be written to " + part.string());
+            return;
+        }
+    }
+    fs::rename(part, file, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        Debug::Log("the warm-up notes could not be kept in " + file.string());
+    }
+}
 
 // A scene the game has; otherwise the names of those it has are listed.
 bool KnownScene(const std::string& name, const std::string& what) {
@@ -377,6 +413,9 @@ public:
             std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer_.LastError().c_str());
             return 1;
         }
+        // After the first screen the warm-up prepares what earlier launches drew, nothing more: every
+        // variant it could prepare would cost the driver about 60 MB.
+        renderer_.PlanWarmUp(ReadWarmUpNotes(WarmUpNotesFile(session_)));
         // Texts wrap and fit by the font they are drawn with.
         Text::measure = &MeasureTextBlock;
         NoteStage("renderer");
@@ -451,6 +490,7 @@ public:
 
     // Stops the game and the back ends; the exit code.
     int Finish() {
+        WriteWarmUpNotes(WarmUpNotesFile(session_), renderer_.WarmUpNotes());
         if (!StopGame(session_) && rc_ == 0) rc_ = 1;
         if (render_) World::UnregisterSystem(render_.get());
         AudioSource::SetDevice(nullptr);
