@@ -46,12 +46,18 @@ bool GlMeshPass::Init(bool gles, std::string& error) {
     gles_ = gles;
     if (!planned_)
         for (unsigned v = 0; v < kMeshVariantCount; ++v) warmUpPlan_[v] = IsMeshVariant(v) ? kAllStates : 0;
-    // The variant every material could be drawn with; the others are linked when first used.
-    // Failing here means the context cannot run the mesh shaders at all.
-    if (!Use(kMeshTextured | kMeshLit | kMeshVertexColor | kMeshPointLights | kMeshFog | kMeshDoubleSided)) {
+    // The variant every material could be drawn with, linked to see that the context can run the
+    // mesh shaders at all, then let go: few materials need it, and a linked program holds a couple
+    // of megabytes of the driver's memory. Each variant is linked when first used.
+    constexpr uint8_t kFull =
+        kMeshTextured | kMeshLit | kMeshVertexColor | kMeshPointLights | kMeshFog | kMeshDoubleSided;
+    if (!Use(kFull)) {
         error = error_.empty() ? "the mesh program did not link" : error_;
         return false;
     }
+    glUseProgram(0);
+    glDeleteProgram(programs_[kFull].id);
+    programs_[kFull] = {};
     instanceBuffer_.Create();
     return true;
 }
