@@ -1,5 +1,6 @@
 // Cornerline: command line, back ends, the frame loop.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -157,6 +158,15 @@ void WriteWarmUpNotes(const fs::path& file, const std::string& notes) {
         fs::remove(part, ec);
         Debug::Log("the warm-up notes could not be kept in " + file.string());
     }
+}
+
+// Hands the heaps' free pages back to the system. Over a long session the driver and the game
+// free what they allocate, but glibc keeps freed pages inside its heaps, between live blocks, so
+// the resident size creeps up by holes. After a scene load, a pause anyway (about a millisecond).
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // A scene the game has; otherwise the names of those it has are listed.
@@ -430,6 +440,7 @@ public:
         fixedStep_ = !opt_.screenshot.empty() || session_.FixedStep();
         paced_ = session_.FixedStep() && opt_.screenshot.empty();
         last_ = started_ = Clock::now();
+        SceneManager::sceneLoaded.Add([](Scene, LoadSceneMode) { ReturnFreedMemory(); }, this);
         if (!StartGame(opt_, session_)) rc_ = 2;
         NoteStage("first scene loaded");
         return std::nullopt;
@@ -493,6 +504,7 @@ public:
         WriteWarmUpNotes(WarmUpNotesFile(session_), renderer_.WarmUpNotes());
         if (!StopGame(session_) && rc_ == 0) rc_ = 1;
         if (render_) World::UnregisterSystem(render_.get());
+        SceneManager::sceneLoaded.Remove(this);
         AudioSource::SetDevice(nullptr);
         return rc_;
     }
