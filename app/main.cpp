@@ -432,6 +432,12 @@ public:
         al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
         NoteStage("sound device");
         AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
+        // Without a device nothing is heard: the music keeps its timing, not its 12 MB of sound.
+        // With one, the loops are made from now on, the first before the first scene wants it.
+        if (!al_)
+            SoundBank::silentMusic = true;
+        else
+            SoundBank::Preload();
         render_ = std::make_unique<RenderSystem>(renderer_);
         render_->watchStartUp = true;
         World::RegisterSystem(render_.get());

@@ -93,12 +93,8 @@ SoundBank::~SoundBank() {
 
 void SoundBank::BuildAhead() {
     if (ahead_.joinable() || shared_.load()) return;
-    ahead_ = std::thread([] {
-        // Get's static is built once: a Get() on the game thread meanwhile waits for this one.
-        const SoundBank& bank = Get();
-        // A host without threads steps the loops on its own thread, from Preload.
-        if (preloadMode == PreloadMode::Background && !silentMusic) bank.StartPreload(PreloadMode::Background);
-    });
+    // Get's static is built once: a Get() on the game thread meanwhile waits for this one.
+    ahead_ = std::thread([] { Get(); });
 }
 
 void SoundBank::StopPreload() {

@@ -49,10 +49,9 @@ public:
     // Starts building every music loop ahead of use (theme 0 first), as preloadMode says.
     // Idempotent.
     static void Preload();
-    // Starts building the shared bank on a thread of its own, its effects and then (as Preload)
-    // the music loops, so start-up can open the window meanwhile; Get() waits for the effects.
-    // Call once at the start of the program, before anything asks for the bank. StopPreload waits
-    // for the thread.
+    // Starts building the shared bank (its effects) on a thread of its own, so start-up can open
+    // the window meanwhile; Get() waits for it. Call once at the start of the program, before
+    // anything asks for the bank. StopPreload waits for the thread.
     static void BuildAhead();
     // Stops a background preload and waits for the loop in progress; for the end of the program.
     static void StopPreload();

@@ -193,8 +193,8 @@ TEST(SoundBankDeterminism, BuiltAheadOnAWorkerEqualsAnInlineBuild) {
         EXPECT_EQ(a->channels(), b->channels()) << name;
         EXPECT_EQ(a->Samples(), b->Samples()) << name;
     }
-    SoundBank::StopPreload();  // waits for the worker and the music it went on to
-    EXPECT_EQ(shared.MusicLoop(0)->Samples(), SoundBank::BuildMusicLoop(0)->Samples());
+    SoundBank::StopPreload();  // the worker is done; a second call finds nothing to wait for
+    SoundBank::StopPreload();
 }
 
 TEST(SoundBankDeterminism, PreloadAndRequestsFromSeveralThreadsAgree) {
