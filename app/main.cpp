@@ -1,5 +1,6 @@
 // Cornerline: command line, back ends, the frame loop.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -122,6 +124,50 @@ struct Session {
         privateDir.reset();
     }
 };
+
+// The renderer's warm-up notes (GlRenderer::WarmUpNotes) beside the progress. A bot's or a
+// replay's folder of its own keeps none: it is removed at the end.
+fs::path WarmUpNotesFile(const Session& s) { return s.privateDir ? fs::path() : s.dataDir / "warm-up.txt"; }
+
+std::string ReadWarmUpNotes(const fs::path& file) {
+    if (file.empty()) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string text(4096, '\0');  // far more than notes take: a bigger file is cut short and refused
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// Replaces the notes whole or not at all, so a crash or a full disk leaves the old ones.
+void WriteWarmUpNotes(const fs::path& file, const std::string& notes) {
+    if (file.empty()) return;
+    fs::path part = file;
+    part += ".part";
+    std::error_code ec;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << notes;
+        if (!out.flush()) {
+            fs::remove(part, ec);
+            Debug::Log("the warm-up notes could not be written to " + part.string());
+            return;
+        }
+    }
+    fs::rename(part, file, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        Debug::Log("the warm-up notes could not be kept in " + file.string());
+    }
+}
+
+// Hands the heaps' free pages back to the system. Over a long session the driver and the game
+// free what they allocate, but glibc keeps freed pages inside its heaps, between live blocks, so
+// the resident size creeps up by holes. After a scene load, a pause anyway (about a millisecond).
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // A scene the game has; otherwise the names of those it has are listed.
 bool KnownScene(const std::string& name, const std::string& what) {
@@ -371,15 +417,27 @@ public:
                          window_.LastError().c_str());
             return 1;
         }
+        NoteStage("window and context");
         Screen::SetSize(window_.DrawableWidth(), window_.DrawableHeight());
         if (!renderer_.Init()) {
             std::fprintf(stderr, "cornerline: the renderer cannot start: %s\n", renderer_.LastError().c_str());
             return 1;
         }
+        // After the first screen the warm-up prepares what earlier launches drew, nothing more: every
+        // variant it could prepare would cost the driver about 60 MB.
+        renderer_.PlanWarmUp(ReadWarmUpNotes(WarmUpNotesFile(session_)));
         // Texts wrap and fit by the font they are drawn with.
         Text::measure = &MeasureTextBlock;
+        NoteStage("renderer");
         al_ = OpenAlDevice::Open(OpenAlDevice::Mode::Default);
+        NoteStage("sound device");
         AudioSource::SetDevice(al_ ? static_cast<AudioDevice*>(al_.get()) : &silent_);
+        // Without a device nothing is heard: the music keeps its timing, not its 12 MB of sound.
+        // With one, the loops are made from now on, the first before the first scene wants it.
+        if (!al_)
+            SoundBank::silentMusic = true;
+        else
+            SoundBank::Preload();
         render_ = std::make_unique<RenderSystem>(renderer_);
         render_->watchStartUp = true;
         World::RegisterSystem(render_.get());
@@ -388,7 +446,9 @@ public:
         fixedStep_ = !opt_.screenshot.empty() || session_.FixedStep();
         paced_ = session_.FixedStep() && opt_.screenshot.empty();
         last_ = started_ = Clock::now();
+        SceneManager::sceneLoaded.Add([](Scene, LoadSceneMode) { ReturnFreedMemory(); }, this);
         if (!StartGame(opt_, session_)) rc_ = 2;
+        NoteStage("first scene loaded");
         return std::nullopt;
     }
 
@@ -447,13 +507,26 @@ public:
 
     // Stops the game and the back ends; the exit code.
     int Finish() {
+        WriteWarmUpNotes(WarmUpNotesFile(session_), renderer_.WarmUpNotes());
         if (!StopGame(session_) && rc_ == 0) rc_ = 1;
         if (render_) World::UnregisterSystem(render_.get());
+        SceneManager::sceneLoaded.Remove(this);
         AudioSource::SetDevice(nullptr);
         return rc_;
     }
 
 private:
+    // How long each step of start-up took, for --verbose.
+    void NoteStage(const std::string& what) {
+        const auto now = Clock::now();
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        };
+        Debug::Log("Start-up: " + what + " ready " + std::to_string(ms(now - launched_)) + " ms after start (+" +
+                   std::to_string(ms(now - (stageEnd_ ? *stageEnd_ : launched_))) + " ms)");
+        stageEnd_ = now;
+    }
+
     // Start-up as the player sees it, once the picture is on the screen: the first frame that shows
     // anything, and the first of the scene the game opens on past the entry scene's title.
     void NoteFirstFrames() {
@@ -483,10 +556,17 @@ private:
     bool firstContentLogged_ = false;
     bool warmingUp_ = true;
     Clock::time_point last_, started_;
+    std::optional<Clock::time_point> stageEnd_;
     int rc_ = 0;
 };
 
 int RunWindowed(const AppOptions& opt, Clock::time_point launched) {
+    // The sound effects are made while the window and the renderer start; whatever way this ends,
+    // the thread is waited for before the program's statics go.
+    SoundBank::BuildAhead();
+    struct WaitForSounds {
+        ~WaitForSounds() { SoundBank::StopPreload(); }
+    } waitForSounds;
     WindowedGame game(opt, launched);
     if (auto rc = game.Start()) return *rc;
     while (game.Tick())

@@ -91,7 +91,14 @@ SoundBank::~SoundBank() {
     if (preloader_.joinable()) preloader_.join();
 }
 
+void SoundBank::BuildAhead() {
+    if (ahead_.joinable() || shared_.load()) return;
+    // Get's static is built once: a Get() on the game thread meanwhile waits for this one.
+    ahead_ = std::thread([] { Get(); });
+}
+
 void SoundBank::StopPreload() {
+    if (ahead_.joinable()) ahead_.join();
     const SoundBank* bank = shared_.load();
     if (!bank) return;
     bank->stopping_ = true;

@@ -49,6 +49,10 @@ public:
     // Starts building every music loop ahead of use (theme 0 first), as preloadMode says.
     // Idempotent.
     static void Preload();
+    // Starts building the shared bank (its effects) on a thread of its own, so start-up can open
+    // the window meanwhile; Get() waits for it. Call once at the start of the program, before
+    // anything asks for the bank. StopPreload waits for the thread.
+    static void BuildAhead();
     // Stops a background preload and waits for the loop in progress; for the end of the program.
     static void StopPreload();
 
@@ -85,4 +89,5 @@ private:
     mutable std::atomic<bool> stopping_{false};
     mutable std::atomic<int> nextLoop_{0};
     static inline std::atomic<const SoundBank*> shared_{nullptr};  // once Get() has built it
+    static inline std::thread ahead_;                              // BuildAhead's
 };

@@ -44,12 +44,20 @@ struct Frustum {
 
 bool GlMeshPass::Init(bool gles, std::string& error) {
     gles_ = gles;
-    // The variant every material could be drawn with; the others are linked when first used.
-    // Failing here means the context cannot run the mesh shaders at all.
-    if (!Use(kMeshTextured | kMeshLit | kMeshVertexColor | kMeshPointLights | kMeshFog | kMeshDoubleSided)) {
+    if (!planned_)
+        for (unsigned v = 0; v < kMeshVariantCount; ++v) warmUpPlan_[v] = IsMeshVariant(v) ? kAllStates : 0;
+    // The variant every material could be drawn with, linked to see that the context can run the
+    // mesh shaders at all, then let go: few materials need it, and a linked program holds a couple
+    // of megabytes of the driver's memory. Each variant is linked when first used.
+    constexpr uint8_t kFull =
+        kMeshTextured | kMeshLit | kMeshVertexColor | kMeshPointLights | kMeshFog | kMeshDoubleSided;
+    if (!Use(kFull)) {
         error = error_.empty() ? "the mesh program did not link" : error_;
         return false;
     }
+    glUseProgram(0);
+    glDeleteProgram(programs_[kFull].id);
+    programs_[kFull] = {};
     instanceBuffer_.Create();
     return true;
 }
@@ -86,12 +94,13 @@ bool GlMeshPass::WarmUpStep() {
         const auto v = static_cast<uint8_t>(warmUpNext_ % kMeshVariantCount);
         const bool rare = (v & (kMeshPointLights | kMeshDoubleSided)) != 0;
         if (rare != (warmUpNext_ >= kMeshVariantCount)) continue;
-        if (!IsMeshVariant(v) || programs_[v].failed || programs_[v].met == kAllStates) continue;
+        const uint8_t wanted = warmUpPlan_[v] & static_cast<uint8_t>(~programs_[v].met) & kAllStates;
+        if (!IsMeshVariant(v) || programs_[v].failed || !wanted) continue;
         Program* p = Use(v);
         if (!p) continue;
-        const uint8_t state = !(p->met & kOpaqueState)    ? kOpaqueState
-                              : !(p->met & kBlendedState) ? kBlendedState
-                                                          : kAdditiveState;
+        const uint8_t state = (wanted & kOpaqueState)    ? kOpaqueState
+                              : (wanted & kBlendedState) ? kBlendedState
+                                                         : kAdditiveState;
         p->met |= state;
         // Three vertices on one point, placed by a zero model matrix: nothing reaches the screen, but
         // the driver builds the program's code for this state as it would for a real draw.
@@ -120,6 +129,19 @@ bool GlMeshPass::WarmUpStep() {
         return true;
     }
     return false;
+}
+
+void GlMeshPass::PlanWarmUp(const std::array<uint8_t, kMeshVariantCount>& states) {
+    for (unsigned v = 0; v < kMeshVariantCount; ++v) warmUpPlan_[v] = IsMeshVariant(v) ? states[v] & kAllStates : 0;
+    planned_ = true;
+    warmUpNext_ = 0;
+}
+
+std::array<uint8_t, kMeshVariantCount> GlMeshPass::StatesToRemember() const {
+    std::array<uint8_t, kMeshVariantCount> states{};
+    for (unsigned v = 0; v < kMeshVariantCount; ++v)
+        states[v] = static_cast<uint8_t>(programs_[v].drawn | (planned_ ? warmUpPlan_[v] : 0));
+    return states;
 }
 
 void GlMeshPass::ChooseLights(const RenderFrame& f) {
@@ -392,9 +414,11 @@ void GlMeshPass::DrawKeys(const RenderFrame& f, bool transparentPass, const Envi
         const auto n = static_cast<GLsizei>(b.end - b.first);
         Program* p = Use(k.variant);
         if (p) {
-            p->met |= !transparentPass                           ? kOpaqueState
-                      : k.material->blend == BlendMode::Additive ? kAdditiveState
-                                                                 : kBlendedState;
+            const uint8_t state = !transparentPass                           ? kOpaqueState
+                                  : k.material->blend == BlendMode::Additive ? kAdditiveState
+                                                                             : kBlendedState;
+            p->met |= state;
+            p->drawn |= state;
             SetCamera(*p);
             if (k.material != boundMaterial || p != boundProgram) {
                 BindMaterial(*p, *k.material, env);

@@ -25,6 +25,11 @@ public:
     // the frame that first needs it does not wait for a compiler: links the variant and draws with it
     // a triangle of no area. False once every pair has been met. Call between frames.
     bool WarmUpStep();
+    // Limits WarmUpStep to these draw states of each variant (DrawState bits); without a plan it
+    // prepares every state of every variant.
+    void PlanWarmUp(const std::array<uint8_t, glshaders::kMeshVariantCount>& states);
+    // The draw states frames have drawn each variant with, with the planned ones once there is a plan.
+    std::array<uint8_t, glshaders::kMeshVariantCount> StatesToRemember() const;
 
     // Once a frame, before the cameras.
     void ChooseLights(const RenderFrame& f);
@@ -68,6 +73,7 @@ private:
         uint32_t lightLayer = 0xFFFFFFFFu;  // the layer and point lights last set
         bool failed = false;                // did not link; its draws are skipped
         uint8_t met = 0;                    // the draw states it has drawn with
+        uint8_t drawn = 0;                  // those of them a frame drew, not the warm-up
     };
 
     Program* Use(uint8_t variant);
@@ -84,8 +90,10 @@ private:
     GlResourceCache& cache_;
     GlRenderer::Stats& stats_;
     bool gles_ = false;
-    std::string error_;        // the first variant that failed to link, why
-    unsigned warmUpNext_ = 0;  // where WarmUpStep looks first, in its own order
+    std::string error_;                                               // the first variant that failed to link, why
+    unsigned warmUpNext_ = 0;                                         // where WarmUpStep looks first, in its own order
+    std::array<uint8_t, glshaders::kMeshVariantCount> warmUpPlan_{};  // the states to prepare
+    bool planned_ = false;                                            // PlanWarmUp was called
     std::array<Program, glshaders::kMeshVariantCount> programs_;
     GlStreamBuffer instanceBuffer_;
 

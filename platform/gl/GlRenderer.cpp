@@ -3,8 +3,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/Debug.h"
 #include "platform/gl/GlMeshPass.h"
@@ -13,6 +16,11 @@
 #include "platform/gl/GlUiPass.h"
 
 namespace {
+
+// The first line of warm-up notes names the layout of the variant numbers; one line a variant
+// follows (its number and its draw states, a bit each), then one that closes the list.
+std::string NotesHeader() { return "cornerline warm-up 1 variants " + std::to_string(glshaders::kMeshVariantCount); }
+constexpr std::string_view kNotesEnd = "end";
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -161,6 +169,41 @@ const std::string& GlRenderer::LastError() const { return impl_->error; }
 bool GlRenderer::IsGles() const { return impl_->gles; }
 void GlRenderer::Render(const RenderFrame& frame) { impl_->Render(frame); }
 bool GlRenderer::WarmUpStep() { return impl_->ready && impl_->meshes.WarmUpStep(); }
+std::string GlRenderer::WarmUpNotes() const {
+    std::string notes = NotesHeader() + "\n";
+    const auto states = impl_->meshes.StatesToRemember();
+    for (unsigned v = 0; v < states.size(); ++v)
+        if (states[v]) notes += std::to_string(v) + " " + std::to_string(states[v]) + "\n";
+    return notes + std::string(kNotesEnd) + "\n";
+}
+
+bool GlRenderer::PlanWarmUp(std::string_view notes) {
+    std::array<uint8_t, glshaders::kMeshVariantCount> states{};
+    std::istringstream in{std::string(notes)};
+    std::string line;
+    bool ok = std::getline(in, line) && line == NotesHeader();
+    bool ended = false;
+    while (ok && !ended && std::getline(in, line)) {
+        if (line == kNotesEnd) {
+            ended = true;
+            break;
+        }
+        unsigned variant = 0, bits = 0;
+        const char* const end = line.data() + line.size();
+        const auto first = std::from_chars(line.data(), end, variant);
+        ok = first.ec == std::errc() && first.ptr != end && *first.ptr == ' ' && variant < states.size() &&
+             !states[variant];
+        if (!ok) break;
+        const auto second = std::from_chars(first.ptr + 1, end, bits);
+        ok = second.ec == std::errc() && second.ptr == end && bits > 0 && bits < 8;
+        if (ok) states[variant] = static_cast<uint8_t>(bits);
+    }
+    // Cut short or damaged: nothing of it is trusted.
+    if (!ok || !ended) states.fill(0);
+    impl_->meshes.PlanWarmUp(states);
+    return ok && ended;
+}
+
 void GlRenderer::SetCacheLifetime(double seconds) { impl_->cacheLifetime = std::max(0.0, seconds); }
 const GlRenderer::Stats& GlRenderer::LastStats() const { return impl_->stats; }
 

@@ -4,6 +4,7 @@
 // renders and when it is destroyed.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
@@ -26,6 +27,14 @@ public:
     // frame (the first of a run, say) does not wait for the driver's compiler; a call costs at most
     // one compile. False once there is nothing left to prepare. Between frames; draws nothing.
     bool WarmUpStep();
+    // The draw states frames have drawn with (and those planned), as a few lines of text for the
+    // game to keep until its next launch, where PlanWarmUp takes them.
+    std::string WarmUpNotes() const;
+    // Limits WarmUpStep to the draw states in notes WarmUpNotes wrote: a launch prepares what the
+    // earlier ones drew, not every variant the shaders have (each costs the driver memory). Notes
+    // that are not such text (damaged, cut short, from another build's variants) plan nothing and
+    // give false. Without a call, WarmUpStep prepares everything.
+    bool PlanWarmUp(std::string_view notes);
     // Reads the back buffer, so call it after Render() and before the window's Swap().
     std::vector<uint8_t> ReadPixels(int& width, int& height) override;
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "platform/gl/GlShaders.h"
+#include "platform/gl/MipChain.h"
 
 using namespace glshaders;
 
@@ -88,7 +90,19 @@ GLuint GlResourceCache::TextureFor(const Texture2D* t) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->Pixels().data());
         const bool linear = t->filterMode == FilterMode::Bilinear;
-        if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        if (t->mipmaps && mipchain::Exact(t->width(), t->height())) {
+            std::vector<uint8_t> level;
+            const uint8_t* above = t->Pixels().data();
+            for (int n = 1, w = t->width(), h = t->height(); w > 1 || h > 1; ++n) {
+                level = mipchain::Halve(above, w, h);
+                above = level.data();
+                w = std::max(1, w / 2);
+                h = std::max(1, h / 2);
+                glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+            }
+        } else if (t->mipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         t->mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
                                    : (linear ? GL_LINEAR : GL_NEAREST));

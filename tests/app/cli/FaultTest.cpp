@@ -349,3 +349,28 @@ TEST(StoreFaults, ExtremeStoredValuesNeitherOverflowNorResetProgress) {
     }
     fs::remove_all(dir);
 }
+
+// The renderer's warm-up notes kept in the data folder are the game's own cache: damaged or cut
+// short, the game still starts and draws, and leaves whole notes for the next launch.
+TEST(CommandLineFaults, DamagedWarmUpNotesAreReplacedAndTheGameStillDraws) {
+    // A window brings the display and GL libraries, whose few unfreed blocks at exit come without a
+    // frame a suppression could name; the sanitizers still check everything else.
+    const std::string kWindowed = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
+    const fs::path dir = TestDir("warmup");
+    const fs::path data = dir / "d", notes = data / "warm-up.txt";
+    fs::create_directories(data);
+    for (const std::string& damaged : {std::string("cornerline warm-up 1 variants 64\n2 3\n"),  // cut short
+                                       std::string("\0\xff garbage\n", 11), std::string(100000, 'x')}) {
+        std::ofstream(notes, std::ios::binary | std::ios::trunc) << damaged;
+        fs::remove(dir / "shot.png");
+        const GameRun r = RunGame(
+            "--frames 20 --data-dir " + data.string() + " --screenshot " + (dir / "shot.png").string(), kWindowed);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_GT(fs::file_size(dir / "shot.png"), 1000u);
+        const std::string kept = ReadText(notes);
+        EXPECT_EQ(kept.rfind("cornerline warm-up 1 variants ", 0), 0u) << kept;
+        EXPECT_TRUE(kept.ends_with("\nend\n")) << kept;
+        EXPECT_FALSE(fs::exists(data / "warm-up.txt.part"));
+    }
+    fs::remove_all(dir);
+}

@@ -179,6 +179,24 @@ TEST(SoundBankDeterminism, TwoBuildsGiveTheSameSamples) {
         EXPECT_EQ(SoundBank::BuildMusicLoop(theme)->Samples(), shared.MusicLoop(theme)->Samples()) << theme;
 }
 
+// The windowed game builds the shared bank on a worker while its window opens: the first Get()
+// must wait for the whole bank, and every effect must come out as an inline build makes it.
+TEST(SoundBankDeterminism, BuiltAheadOnAWorkerEqualsAnInlineBuild) {
+    SoundBank::BuildAhead();  // first in this process: nothing has built the shared bank yet
+    const SoundBank& shared = SoundBank::Get();
+    const SoundBank inlineBuilt;
+    ASSERT_EQ(shared.Names(), kExpectedEffects);
+    for (const std::string& name : shared.Names()) {
+        const AudioClipPtr a = shared.Clip(name), b = inlineBuilt.Clip(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->sampleRate(), b->sampleRate()) << name;
+        EXPECT_EQ(a->channels(), b->channels()) << name;
+        EXPECT_EQ(a->Samples(), b->Samples()) << name;
+    }
+    SoundBank::StopPreload();  // the worker is done; a second call finds nothing to wait for
+    SoundBank::StopPreload();
+}
+
 TEST(SoundBankDeterminism, PreloadAndRequestsFromSeveralThreadsAgree) {
     const SoundBank& shared = SoundBank::Get();
     const SoundBank bank;

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <string>
 
 #include "GlTestSupport.h"
 
@@ -410,6 +411,63 @@ TEST_P(RenderTest, WarmingUpChangesNoPicture) {
     fresh.Render(frame);
     int w = 0, h = 0;
     EXPECT_EQ(fresh.ReadPixels(w, h), before.rgba);
+}
+
+// A launch warms up what an earlier one drew and nothing more; notes it cannot trust (damaged,
+// cut short, from another layout of the variants) plan nothing, and the frames draw the same.
+TEST_P(RenderTest, TheWarmUpFollowsTheNotesOfAnEarlierLaunch) {
+    SimpleScene(Color(0.2f, 0.3f, 0.4f));
+    auto box = Box(Vector3(2.f), Color(1.f, 0.8f, 0.6f));
+    Material lit("lit", Color(0.9f, 0.5f, 0.3f));
+    Material glass("glass", Color(0.2f, 0.4f, 1.f, 0.5f));
+    glass.blend = BlendMode::Transparent;
+    Add(*box, lit, At(Vector3(-1.f, 0.f, 0.f)));
+    Add(*box, glass, At(Vector3(1.f, 0.f, -1.f)));
+    const Picture before = Draw();
+    const std::string notes = renderer->WarmUpNotes();
+
+    const auto warmUpSteps = [](GlRenderer& r) {
+        int steps = 0;
+        while (r.WarmUpStep() && steps < 1000) ++steps;
+        return steps;
+    };
+    const auto drawsAsBefore = [&](GlRenderer& r) {
+        r.Render(frame);
+        int w = 0, h = 0;
+        return r.ReadPixels(w, h) == before.rgba;
+    };
+    {
+        GlRenderer next;
+        ASSERT_TRUE(next.Init());
+        EXPECT_TRUE(next.PlanWarmUp(notes));
+        EXPECT_EQ(warmUpSteps(next), 2) << notes;  // one lit variant, opaque and blended
+        EXPECT_TRUE(drawsAsBefore(next));
+        EXPECT_EQ(next.WarmUpNotes(), notes);
+    }
+    const std::string header = notes.substr(0, notes.find('\n') + 1);
+    const std::string bad[] = {
+        "",
+        header,                                          // cut short: no end line
+        notes.substr(0, notes.size() - 2),               // cut inside the end line
+        "cornerline warm-up 1 variants 32\n2 3\nend\n",  // another layout of the variants
+        header + "2\nend\n",                             // a line cut short
+        header + "2 9\nend\n",                           // no such draw state
+        header + "2 0\nend\n",
+        header + "64 1\nend\n",      // no such variant
+        header + "2 3\n2 1\nend\n",  // a variant twice
+        header + "2 3 \nend\n",
+        header + "-2 3\nend\n",
+        std::string("\0\xff\x01garbage", 10),
+    };
+    for (const std::string& b : bad) {
+        SCOPED_TRACE(b);
+        GlRenderer next;
+        ASSERT_TRUE(next.Init());
+        EXPECT_FALSE(next.PlanWarmUp(b));
+        EXPECT_EQ(warmUpSteps(next), 0);
+        EXPECT_TRUE(drawsAsBefore(next));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_P(RenderTest, ParticlesAreSoftRoundBillboards) {
