@@ -39,6 +39,19 @@ public:
                 return;
             }
     }
+    // A kept vector with room for at least `room` elements, if one is at hand.
+    static void FillAtLeast(V& v, std::size_t room) {
+        if (!Enabled() || v.capacity() >= room) return;
+        const View stashes = Stashes();
+        for (std::size_t c = ClassOf(room); c < kClasses; ++c) {
+            auto& spare = stashes[c];
+            if (spare.empty() || spare.back().capacity() < room) continue;
+            Keep(v);
+            v = std::move(spare.back());
+            spare.pop_back();
+            return;
+        }
+    }
     // Before a push_back into a full vector: a kept one with more room takes over its elements,
     // and the full one is kept in its place, so a parent that gains many children grows without
     // the heap once such parents have been freed before.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -31,7 +32,10 @@ uint64_t NextSeed() {
 }  // namespace
 
 ParticleSystem::ParticleSystem() : rng_(NextSeed()) { Registry().Add(this); }
-ParticleSystem::~ParticleSystem() { Registry().Remove(this); }
+ParticleSystem::~ParticleSystem() {
+    Registry().Remove(this);
+    block_pool::VectorStash<std::vector<Particle>>::Keep(particles_);  // a burst made later takes it
+}
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().All(); }
 
 float ParticleSystem::Next01() {
@@ -42,7 +46,9 @@ float ParticleSystem::Next01() {
 }
 
 void ParticleSystem::Awake() {
-    particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+    const auto room = static_cast<std::size_t>(std::max(0, maxParticles));
+    block_pool::VectorStash<std::vector<Particle>>::FillAtLeast(particles_, room);
+    particles_.reserve(room);
     if (playOnAwake) Play();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -50,6 +51,7 @@ void RectTransform::Link(UIBehaviour* b, bool attach) {
     set(selectable_, dynamic_cast<Selectable*>(b));
     if (auto* fx = dynamic_cast<Shadow*>(b)) {
         std::erase(effects_, fx);
+        if (attach && effects_.capacity() == 0) block_pool::VectorStash<std::vector<Shadow*>>::Fill(effects_);
         if (attach) effects_.push_back(fx);
     }
 }
@@ -61,7 +63,7 @@ void RectTransform::OnDestroy() {
     group_ = nullptr;
     grid_ = nullptr;
     selectable_ = nullptr;
-    effects_.clear();
+    block_pool::VectorStash<std::vector<Shadow*>>::Keep(effects_);  // pop-ups made later take it
 }
 
 RectTransform* RectTransform::parentRect() const {

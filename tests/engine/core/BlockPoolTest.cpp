@@ -61,3 +61,26 @@ TEST(BlockPool, ALongNameTakesAKeptBufferThatFitsAndReadsAsGiven) {
         for (auto& o : owners) EXPECT_TRUE(o.empty() || o.capacity() <= std::string().capacity());
     }
 }
+
+TEST(BlockPool, AnOwnerThatNeedsRoomTakesOnlyAKeptVectorWithEnough) {
+    if (!block_pool::Enabled()) GTEST_SKIP() << "the stash steps aside under the sanitizers";
+    struct Spark {
+        float x;
+    };
+    using Sparks = std::vector<Spark>;
+    Sparks small, big;
+    small.reserve(10);
+    big.reserve(60);
+    block_pool::VectorStash<Sparks>::Keep(big);
+    block_pool::VectorStash<Sparks>::Keep(small);
+
+    Sparks wants50;
+    block_pool::VectorStash<Sparks>::FillAtLeast(wants50, 50);
+    EXPECT_GE(wants50.capacity(), 60u);
+    Sparks wants50Too;  // only the small one is left: it does not do
+    block_pool::VectorStash<Sparks>::FillAtLeast(wants50Too, 50);
+    EXPECT_EQ(wants50Too.capacity(), 0u);
+    Sparks wants8;
+    block_pool::VectorStash<Sparks>::FillAtLeast(wants8, 8);
+    EXPECT_GE(wants8.capacity(), 10u);
+}
