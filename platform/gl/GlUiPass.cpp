@@ -82,7 +82,7 @@ void GlUiPass::BeginTriangles(int width, int height) {
 
 void GlUiPass::Draw(const RenderFrame& frame, int width, int height) {
     if (frame.ui.empty()) return;
-    geometry_.Build(frame.ui);
+    geometry_.Build(frame.ui, width, height);
     if (geometry_.Batches().empty()) return;
     UploadAtlas();
     if (!geometry_.Vertices().empty()) buffer_.Fill(geometry_.Vertices());

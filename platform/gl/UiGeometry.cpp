@@ -21,20 +21,55 @@ Vector2 RadialDirection(int origin, float degrees) {
     return {s.x * c + s.y * sn, -s.x * sn + s.y * c};
 }
 
-}  // namespace
-
-void UiGeometry::Build(const std::vector<UiCommand>& commands) {
-    FontCache& fonts = FontCache::Shared();
-    const uint64_t generation = fonts.AtlasGeneration();
-    BuildOnce(commands);
-    // A full atlas started over part way through: the earlier glyphs point at stale places.
-    if (fonts.AtlasGeneration() != generation) BuildOnce(commands);
+// A quad of one colour without rotation that replaces every pixel of its rect: the rect is
+// exactly what it covers on screen.
+bool OpaquePlainQuad(const UiCommand& c) {
+    return c.kind == UiCommand::Kind::Quad && !c.texture && c.color.a >= 1.f && c.rotation == 0.f &&
+           (c.fill == FillMethod::None || c.fillAmount >= 1.f) && c.rect.width > 0.f && c.rect.height > 0.f;
 }
 
-void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
+bool Contains(const RectF& outer, Vector2 lo, Vector2 hi) {
+    return lo.x >= outer.x && lo.y >= outer.y && hi.x <= outer.x + outer.width && hi.y <= outer.y + outer.height;
+}
+
+}  // namespace
+
+void UiGeometry::Build(const std::vector<UiCommand>& commands, int width, int height) {
+    FontCache& fonts = FontCache::Shared();
+    const uint64_t generation = fonts.AtlasGeneration();
+    BuildOnce(commands, width, height);
+    // A full atlas started over part way through: the earlier glyphs point at stale places.
+    if (fonts.AtlasGeneration() != generation) BuildOnce(commands, width, height);
+}
+
+// Whether the vertices from `first` on (one command's) reach no pixel that shows: off the screen,
+// or inside a later opaque quad. Pixel centres on a shared edge go to the same side of both, so
+// containment of the bounds is enough.
+bool UiGeometry::Hidden(std::size_t command, uint32_t first, int width, int height) const {
+    if (first >= vertices_.size()) return false;
+    Vector2 lo(INFINITY), hi(-INFINITY);
+    for (std::size_t i = first; i < vertices_.size(); ++i) {
+        lo = glm::min(lo, vertices_[i].position);
+        hi = glm::max(hi, vertices_[i].position);
+    }
+    if (width > 0 && height > 0 &&
+        (hi.x <= 0.f || hi.y <= 0.f || lo.x >= static_cast<float>(width) || lo.y >= static_cast<float>(height)))
+        return true;
+    for (const Cover& cover : covers_)
+        if (cover.command > command && Contains(cover.rect, lo, hi)) return true;
+    return false;
+}
+
+void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, int height) {
     vertices_.clear();
     batches_.clear();
-    for (const UiCommand& c : commands) {
+    covers_.clear();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (OpaquePlainQuad(commands[i]) && !(commands[i].clip.width > 0.f && commands[i].clip.height > 0.f))
+            covers_.push_back({i, commands[i].rect});
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const UiCommand& c = commands[index];
+        const auto first = static_cast<uint32_t>(vertices_.size());
         if (c.kind == UiCommand::Kind::Meshes) {
             if (c.meshCount == 0) continue;
             UiBatch b;
@@ -49,11 +84,20 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
         const Vector4 color = c.color.ToVec4();
         if (c.kind == UiCommand::Kind::Quad) {
             BeginCommand(c, c.texture);
-            if (c.shadow) AddQuad(c, c.shadowDistance, Effective(c.shadowColor, c.color));
+            // Under an opaque plain quad only the ring of an effect copy round it shows.
+            const bool ring = OpaquePlainQuad(c);
+            const auto effect = [&](Vector2 offset, const Vector4& effectColor) {
+                if (effectColor.a <= 0.f) return;  // blends to exactly what is there
+                if (ring)
+                    AddRing(c, offset, effectColor);
+                else
+                    AddQuad(c, offset, effectColor);
+            };
+            if (c.shadow) effect(c.shadowDistance, Effective(c.shadowColor, c.color));
             if (c.outline) {
                 const Vector2 d = c.outlineDistance;
                 for (Vector2 o : {Vector2(d.x, d.y), Vector2(d.x, -d.y), Vector2(-d.x, d.y), Vector2(-d.x, -d.y)})
-                    AddQuad(c, o, Effective(c.outlineColor, c.color));
+                    effect(o, Effective(c.outlineColor, c.color));
             }
             AddQuad(c, Vector2(0.f), color);
         } else {
@@ -66,6 +110,10 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
                     AddText(c, o, Effective(c.outlineColor, c.color));
             }
             AddText(c, Vector2(0.f), color);
+        }
+        if (Hidden(index, first, width, height)) {
+            batches_.back().count -= static_cast<uint32_t>(vertices_.size() - first);
+            vertices_.resize(first);
         }
     }
     std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0 && !b.meshes; });
@@ -165,6 +213,29 @@ void UiGeometry::AddQuad(const UiCommand& c, Vector2 offset, const Vector4& colo
     Emit(c, offset, p00, t00, color, kind);
     Emit(c, offset, p11, t11, color, kind);
     Emit(c, offset, p01, t01, color, kind);
+}
+
+void UiGeometry::AddRing(const UiCommand& c, Vector2 offset, const Vector4& color) {
+    // The copy's rect less the quad's own, as bands whose edges are the very numbers both are drawn
+    // with, so the pixels they cover are the copy's that the quad leaves.
+    const RectF& r = c.rect;
+    const float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height;
+    const float ox0 = x0 + offset.x, ox1 = x1 + offset.x, oy0 = y0 + offset.y, oy1 = y1 + offset.y;
+    const auto band = [&](float bx0, float by0, float bx1, float by1) {
+        if (!(bx1 > bx0) || !(by1 > by0)) return;
+        const Vector2 uv(0.f);
+        Emit(c, Vector2(0.f), {bx0, by0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {bx1, by0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {bx1, by1}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {bx0, by0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {bx1, by1}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {bx0, by1}, uv, color, kPlain);
+    };
+    band(ox0, oy0, ox1, std::min(oy1, y0));  // below the quad
+    band(ox0, std::max(oy0, y1), ox1, oy1);  // above it
+    const float my0 = std::max(oy0, y0), my1 = std::min(oy1, y1);
+    band(ox0, my0, std::min(ox1, x0), my1);  // left of it
+    band(std::max(ox0, x1), my0, ox1, my1);  // right of it
 }
 
 void UiGeometry::AddText(const UiCommand& c, Vector2 offset, const Vector4& color) {

@@ -106,6 +106,7 @@ TEST(UiGeometry, RotationTurnsCounterClockwiseAroundThePivot) {
 TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
     Texture2D a(1, 1), b(1, 1);
     UiCommand plain = Quad({0, 0, 10, 10});
+    plain.color.a = 0.5f;  // translucent: the copies under it stay whole
     plain.shadow = true;
     plain.outline = true;
     UiCommand texA = Quad({0, 0, 10, 10});
@@ -121,12 +122,67 @@ TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
     const auto& v = g.Vertices();
     ASSERT_EQ(v.size(), (6u + 4u) * 6u);
     EXPECT_EQ(v[0].position, Vector2(1.f, -1.f));
-    EXPECT_EQ(v[5 * 6].color, Vector4(1.f));
+    EXPECT_EQ(v[5 * 6].color, Vector4(1.f, 1.f, 1.f, 0.5f));
     ASSERT_EQ(g.Batches().size(), 3u);
     EXPECT_EQ(g.Batches()[0].texture, &a);
     EXPECT_EQ(g.Batches()[1].texture, &b);
     EXPECT_TRUE(g.Batches()[2].clip);
     EXPECT_EQ(g.Batches()[2].clipW, 5);
+}
+
+TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
+    // A panel and what may hide it: the panel's vertices stay exactly when some part of it shows.
+    struct Case {
+        const char* what;
+        RectF over;
+        float overAlpha;
+        bool overTextured, overFirst;
+        RectF panel;
+        bool drawn;
+    };
+    Texture2D tex(1, 1);
+    const Case cases[] = {
+        {"under a later opaque quad", {0, 0, 100, 100}, 1.f, false, false, {10, 10, 80, 80}, false},
+        {"edge to edge with it", {0, 0, 100, 100}, 1.f, false, false, {1, 1, 98, 98}, false},
+        {"a pixel past its edge", {0, 0, 100, 100}, 1.f, false, false, {10, 10, 91, 80}, true},
+        {"under a translucent quad", {0, 0, 100, 100}, 0.99f, false, false, {10, 10, 80, 80}, true},
+        {"under a textured quad", {0, 0, 100, 100}, 1.f, true, false, {10, 10, 80, 80}, true},
+        {"over an earlier opaque quad", {0, 0, 100, 100}, 1.f, false, true, {10, 10, 80, 80}, true},
+        {"wholly off the screen", {300, 300, 10, 10}, 1.f, false, false, {-200, 10, 150, 80}, false},
+        {"partly off the screen", {300, 300, 10, 10}, 1.f, false, false, {-70, 10, 150, 80}, true},
+    };
+    UiGeometry g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiCommand over = Quad(c.over);
+        over.color.a = c.overAlpha;
+        if (c.overTextured) over.texture = &tex;
+        UiCommand panel = Quad(c.panel);
+        panel.color = Color(1.f, 0.f, 0.f, 0.5f);
+        panel.outline = true;  // the copies count as the panel's own
+        const std::vector<UiCommand> list = c.overFirst ? std::vector{over, panel} : std::vector{panel, over};
+        g.Build(list, 200, 200);
+        std::size_t panelVertices = 0;  // red and its black outline; the cover is white
+        for (const UiVertex& v : g.Vertices()) panelVertices += v.color.y == 0.f;
+        EXPECT_EQ(panelVertices, c.drawn ? 5u * 6u : 0u);
+    }
+}
+
+TEST(UiGeometry, EffectsUnderAnOpaqueQuadKeepOnlyTheirRing) {
+    UiCommand q = Quad({10, 10, 40, 20});
+    q.outline = true;
+    q.outlineDistance = Vector2(2.f, -2.f);
+    q.shadow = true;
+    q.shadowDistance = Vector2(3.f, -3.f);
+    UiGeometry g;
+    g.Build({q});
+    // Each copy keeps its rect less the quad's: two bands of an L.
+    const float ring = 40 * 20 - 38 * 18, shadowRing = 40 * 20 - 37 * 17;
+    EXPECT_NEAR(Area(g.Vertices()), 4 * ring + shadowRing + 40 * 20, 1e-3f);
+    // A translucent quad shows what lies under it, so its copies stay whole.
+    q.color.a = 0.5f;
+    g.Build({q});
+    EXPECT_NEAR(Area(g.Vertices()), 6 * 40 * 20, 1e-3f);
 }
 
 class TextLayout : public testing::Test {
