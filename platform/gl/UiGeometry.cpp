@@ -28,8 +28,10 @@ bool OpaquePlainQuad(const UiCommand& c) {
            (c.fill == FillMethod::None || c.fillAmount >= 1.f) && c.rect.width > 0.f && c.rect.height > 0.f;
 }
 
-bool Contains(const RectF& outer, Vector2 lo, Vector2 hi) {
-    return lo.x >= outer.x && lo.y >= outer.y && hi.x <= outer.x + outer.width && hi.y <= outer.y + outer.height;
+// A quad of one colour, straight and whole: what it covers is a rect, whatever its alpha.
+bool PlainRect(const UiCommand& c) {
+    return c.kind == UiCommand::Kind::Quad && !c.texture && c.rotation == 0.f &&
+           (c.fill == FillMethod::None || c.fillAmount >= 1.f);
 }
 
 }  // namespace
@@ -55,8 +57,10 @@ bool UiGeometry::Hidden(std::size_t command, uint32_t first, int width, int heig
     if (width > 0 && height > 0 &&
         (hi.x <= 0.f || hi.y <= 0.f || lo.x >= static_cast<float>(width) || lo.y >= static_cast<float>(height)))
         return true;
-    for (const Cover& cover : covers_)
-        if (cover.command > command && Contains(cover.rect, lo, hi)) return true;
+    for (const Cover& cover : covers_) {
+        const Edges& e = cover.edges;
+        if (cover.command > command && lo.x >= e.x0 && lo.y >= e.y0 && hi.x <= e.x1 && hi.y <= e.y1) return true;
+    }
     return false;
 }
 
@@ -66,7 +70,9 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, in
     covers_.clear();
     for (std::size_t i = 0; i < commands.size(); ++i)
         if (OpaquePlainQuad(commands[i]) && !(commands[i].clip.width > 0.f && commands[i].clip.height > 0.f))
-            covers_.push_back({i, commands[i].rect});
+            covers_.push_back(
+                {i, Edges{commands[i].rect.x, commands[i].rect.y, commands[i].rect.x + commands[i].rect.width,
+                          commands[i].rect.y + commands[i].rect.height}});
     for (std::size_t index = 0; index < commands.size(); ++index) {
         const UiCommand& c = commands[index];
         const auto first = static_cast<uint32_t>(vertices_.size());
@@ -84,14 +90,9 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, in
         const Vector4 color = c.color.ToVec4();
         if (c.kind == UiCommand::Kind::Quad) {
             BeginCommand(c, c.texture);
-            // Under an opaque plain quad only the ring of an effect copy round it shows.
-            const bool ring = OpaquePlainQuad(c);
             const auto effect = [&](Vector2 offset, const Vector4& effectColor) {
                 if (effectColor.a <= 0.f) return;  // blends to exactly what is there
-                if (ring)
-                    AddRing(c, offset, effectColor);
-                else
-                    AddQuad(c, offset, effectColor);
+                if (!AddUncovered(c, index, offset, effectColor)) AddQuad(c, offset, effectColor);
             };
             if (c.shadow) effect(c.shadowDistance, Effective(c.shadowColor, c.color));
             if (c.outline) {
@@ -99,7 +100,7 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, in
                 for (Vector2 o : {Vector2(d.x, d.y), Vector2(d.x, -d.y), Vector2(-d.x, d.y), Vector2(-d.x, -d.y)})
                     effect(o, Effective(c.outlineColor, c.color));
             }
-            AddQuad(c, Vector2(0.f), color);
+            if (!AddUncovered(c, index, Vector2(0.f), color)) AddQuad(c, Vector2(0.f), color);
         } else {
             if (!c.text || c.text->empty()) continue;
             BeginCommand(c, nullptr);
@@ -215,27 +216,43 @@ void UiGeometry::AddQuad(const UiCommand& c, Vector2 offset, const Vector4& colo
     Emit(c, offset, p01, t01, color, kind);
 }
 
-void UiGeometry::AddRing(const UiCommand& c, Vector2 offset, const Vector4& color) {
-    // The copy's rect less the quad's own, as bands whose edges are the very numbers both are drawn
-    // with, so the pixels they cover are the copy's that the quad leaves.
+// A plain rect (the quad or an effect copy of it) less what later opaque quads, and the quad's own
+// opaque body under its copies, cover: false when the quad is not a plain rect. The pieces share
+// edges that are the very numbers the rects are drawn with, so a pixel centre on one goes to the
+// same side as it would have: the pixels drawn are exactly the rect's that show.
+bool UiGeometry::AddUncovered(const UiCommand& c, std::size_t command, Vector2 offset, const Vector4& color) {
+    if (!PlainRect(c) || !(c.rect.width > 0.f) || !(c.rect.height > 0.f)) return false;
     const RectF& r = c.rect;
-    const float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height;
-    const float ox0 = x0 + offset.x, ox1 = x1 + offset.x, oy0 = y0 + offset.y, oy1 = y1 + offset.y;
-    const auto band = [&](float bx0, float by0, float bx1, float by1) {
-        if (!(bx1 > bx0) || !(by1 > by0)) return;
-        const Vector2 uv(0.f);
-        Emit(c, Vector2(0.f), {bx0, by0}, uv, color, kPlain);
-        Emit(c, Vector2(0.f), {bx1, by0}, uv, color, kPlain);
-        Emit(c, Vector2(0.f), {bx1, by1}, uv, color, kPlain);
-        Emit(c, Vector2(0.f), {bx0, by0}, uv, color, kPlain);
-        Emit(c, Vector2(0.f), {bx1, by1}, uv, color, kPlain);
-        Emit(c, Vector2(0.f), {bx0, by1}, uv, color, kPlain);
+    const Edges own{r.x, r.y, r.x + r.width, r.y + r.height};
+    pieces_.clear();
+    pieces_.push_back({own.x0 + offset.x, own.y0 + offset.y, own.x1 + offset.x, own.y1 + offset.y});
+    const auto subtract = [this](const Edges& e) {
+        for (std::size_t i = pieces_.size(); i-- > 0;) {
+            const Edges p = pieces_[i];
+            if (p.x1 <= e.x0 || p.x0 >= e.x1 || p.y1 <= e.y0 || p.y0 >= e.y1) continue;
+            pieces_[i] = pieces_.back();
+            pieces_.pop_back();
+            if (p.y0 < e.y0) pieces_.push_back({p.x0, p.y0, p.x1, e.y0});  // below
+            if (p.y1 > e.y1) pieces_.push_back({p.x0, e.y1, p.x1, p.y1});  // above
+            const float my0 = std::max(p.y0, e.y0), my1 = std::min(p.y1, e.y1);
+            if (p.x0 < e.x0) pieces_.push_back({p.x0, my0, e.x0, my1});  // left
+            if (p.x1 > e.x1) pieces_.push_back({e.x1, my0, p.x1, my1});  // right
+        }
     };
-    band(ox0, oy0, ox1, std::min(oy1, y0));  // below the quad
-    band(ox0, std::max(oy0, y1), ox1, oy1);  // above it
-    const float my0 = std::max(oy0, y0), my1 = std::min(oy1, y1);
-    band(ox0, my0, std::min(ox1, x0), my1);  // left of it
-    band(std::max(ox0, x1), my0, ox1, my1);  // right of it
+    const bool copy = offset != Vector2(0.f);
+    if (copy && OpaquePlainQuad(c)) subtract(own);
+    for (const Cover& cover : covers_)
+        if (cover.command > command) subtract(cover.edges);
+    const Vector2 uv(0.f);
+    for (const Edges& p : pieces_) {
+        Emit(c, Vector2(0.f), {p.x0, p.y0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x1, p.y0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x1, p.y1}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x0, p.y0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x1, p.y1}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x0, p.y1}, uv, color, kPlain);
+    }
+    return true;
 }
 
 void UiGeometry::AddText(const UiCommand& c, Vector2 offset, const Vector4& color) {

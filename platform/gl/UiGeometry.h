@@ -28,22 +28,26 @@ class UiGeometry {
 public:
     static constexpr float kPlain = 0.f, kTextured = 1.f, kGlyph = 2.f;
 
-    // With a screen size (in pixels), what lies wholly off it is left out. Either way a command
-    // wholly under a later opaque plain quad is left out, and effect copies under a command's own
-    // opaque plain quad are cut to the ring that shows round it: the picture is the same.
+    // With a screen size (in pixels), what lies wholly off it is left out. Either way what a later
+    // opaque plain quad hides is left out: whole commands, and the hidden parts of plain quads and
+    // their effect copies (a quad's own opaque body hides its copies). The picture is the same.
     void Build(const std::vector<UiCommand>& commands, int width = 0, int height = 0);
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
     const std::vector<UiBatch>& Batches() const { return batches_; }
 
 private:
+    // A rect by its edges, as the quad that draws it has them.
+    struct Edges {
+        float x0, y0, x1, y1;
+    };
     struct Cover {
         std::size_t command;
-        RectF rect;
+        Edges edges;
     };
 
     void BuildOnce(const std::vector<UiCommand>& commands, int width, int height);
     bool Hidden(std::size_t command, uint32_t first, int width, int height) const;
-    void AddRing(const UiCommand& c, Vector2 offset, const Vector4& color);
+    bool AddUncovered(const UiCommand& c, std::size_t command, Vector2 offset, const Vector4& color);
     void BeginCommand(const UiCommand& c, const Texture2D* texture);
     void AddQuad(const UiCommand& c, Vector2 offset, const Vector4& color);
     void AddText(const UiCommand& c, Vector2 offset, const Vector4& color);
@@ -52,4 +56,5 @@ private:
     std::vector<UiVertex> vertices_;
     std::vector<UiBatch> batches_;
     std::vector<Cover> covers_;
+    std::vector<Edges> pieces_;
 };

@@ -131,7 +131,8 @@ TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
 }
 
 TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
-    // A panel and what may hide it: the panel's vertices stay exactly when some part of it shows.
+    // A textured panel (never cut in parts) and what may hide it: its vertices stay exactly when
+    // some part of it shows.
     struct Case {
         const char* what;
         RectF over;
@@ -159,6 +160,7 @@ TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
         if (c.overTextured) over.texture = &tex;
         UiCommand panel = Quad(c.panel);
         panel.color = Color(1.f, 0.f, 0.f, 0.5f);
+        panel.texture = &tex;
         panel.outline = true;  // the copies count as the panel's own
         const std::vector<UiCommand> list = c.overFirst ? std::vector{over, panel} : std::vector{panel, over};
         g.Build(list, 200, 200);
@@ -166,6 +168,22 @@ TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
         for (const UiVertex& v : g.Vertices()) panelVertices += v.color.y == 0.f;
         EXPECT_EQ(panelVertices, c.drawn ? 5u * 6u : 0u);
     }
+}
+
+TEST(UiGeometry, PlainQuadsKeepOnlyWhatLaterOpaqueQuadsLeave) {
+    // A translucent panel with two opaque buttons on it, one reaching past its edge, and one drawn
+    // before it: only the later ones are cut out of it.
+    const UiCommand earlier = Quad({0, 0, 20, 20});
+    UiCommand panel = Quad({0, 0, 100, 50});
+    panel.color.a = 0.5f;
+    const UiCommand inside = Quad({10, 10, 30, 20}), across = Quad({80, 40, 40, 40});
+    UiGeometry g;
+    g.Build({earlier, panel, inside, across});
+    float panelArea = 0;
+    for (std::size_t i = 0; i + 2 < g.Vertices().size(); i += 3)
+        if (g.Vertices()[i].color.w == 0.5f)
+            panelArea += Area({g.Vertices().begin() + i, g.Vertices().begin() + i + 3});
+    EXPECT_NEAR(panelArea, 100 * 50 - 30 * 20 - 20 * 10, 1e-3f);
 }
 
 TEST(UiGeometry, EffectsUnderAnOpaqueQuadKeepOnlyTheirRing) {

@@ -172,9 +172,14 @@ TEST_P(UiRenderTest, OutlineAndShadowDrawUnderTheText) {
     EXPECT_GT(white, 4);
 }
 
-TEST_P(UiRenderTest, EffectsUnderAnOpaqueQuadDrawTheSamePicture) {
-    // The outlined quad against its copies as separate commands, which are drawn whole: the ring the
-    // renderer keeps must give the very same pixels, off-grid edges and blended overlaps included.
+TEST_P(UiRenderTest, WhatOpaqueQuadsHideIsLeftOutWithoutChangingThePicture) {
+    // A translucent panel, an outlined opaque quad on it and an opaque quad over part of both; the
+    // renderer cuts what the opaque ones hide. Drawn again with the opaque quads textured in plain
+    // white (the same colours, but nothing is cut for them) the pixels must be the very same,
+    // off-grid edges and blended overlaps included.
+    UiCommand panel;
+    panel.rect = RectF{4.5f, 8.25f, 100.f, 70.7f};
+    panel.color = Color(0.2f, 0.3f, 1.f, 0.6f);
     UiCommand q;
     q.rect = RectF{10.3f, 20.6f, 40.5f, 30.25f};
     q.color = Color(1.f, 0.8f, 0.1f);
@@ -184,34 +189,26 @@ TEST_P(UiRenderTest, EffectsUnderAnOpaqueQuadDrawTheSamePicture) {
     q.shadow = true;
     q.shadowColor = Color(0.f, 1.f, 0.f, 0.4f);
     q.shadowDistance = Vector2(3.f, -2.5f);
-    frame.ui.push_back(q);
-    const Picture together = Draw();
+    UiCommand over;
+    over.rect = RectF{40.75f, 15.1f, 30.f, 20.35f};
+    over.color = Color(0.f, 0.6f, 0.3f);
+    frame.ui = {panel, q, over};
+    const Picture cut = Draw();
 
-    frame.ui.clear();
-    const auto copy = [&](Vector2 d, Color c) {
-        UiCommand e;
-        e.rect = RectF{q.rect.x + d.x, q.rect.y + d.y, q.rect.width, q.rect.height};
-        e.color = c;
-        frame.ui.push_back(e);
-    };
-    copy(q.shadowDistance, q.shadowColor);
-    const Vector2 d = q.outlineDistance;
-    for (Vector2 o : {Vector2(d.x, d.y), Vector2(d.x, -d.y), Vector2(-d.x, d.y), Vector2(-d.x, -d.y)})
-        copy(o, q.outlineColor);
-    UiCommand plain = q;
-    plain.outline = plain.shadow = false;
-    frame.ui.push_back(plain);
-    const Picture apart = Draw();
+    Texture2D white(1, 1);
+    white.Fill(Color::White());
+    frame.ui[1].texture = frame.ui[2].texture = &white;
+    const Picture whole = Draw();
 
     int differing = 0, ring = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const Rgb a = together.At(x, y);
-            differing += !Near(a, apart.At(x, y), 0);
+            const Rgb a = cut.At(x, y);
+            differing += !Near(a, whole.At(x, y), 0);
             ring += a.r > 100 && a.g < 100;  // the red of the outline round the quad
         }
     EXPECT_EQ(differing, 0);
-    EXPECT_GT(ring, 100);
+    EXPECT_GT(ring, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, UiRenderTest, ::testing::Bool(), ApiName);
