@@ -9,6 +9,7 @@
 using namespace glshaders;
 
 bool GlUiPass::Init(bool gles, std::string& error) {
+    gles_ = gles;
     program_ = Build(kUiVertex, kUiFragment, gles, error);
     if (!program_) return false;
     u_.Find(program_);
@@ -80,12 +81,48 @@ void GlUiPass::BeginTriangles(int width, int height) {
     glBindVertexArray(vao_);
 }
 
-void GlUiPass::Draw(const RenderFrame& frame, int width, int height) {
+void GlUiPass::Prepare(const RenderFrame& frame, int width, int height) {
+    prepared_ = false;
     if (frame.ui.empty()) return;
     geometry_.Build(frame.ui, width, height);
     if (geometry_.Batches().empty()) return;
     UploadAtlas();
-    if (!geometry_.Vertices().empty()) buffer_.Fill(geometry_.Vertices());
+    const auto& v = geometry_.Vertices();
+    const auto& covers = geometry_.CoverVertices();
+    if (!v.empty() || !covers.empty())
+        buffer_.Fill(v.data(), static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), covers.data(),
+                     static_cast<GLsizeiptr>(covers.size() * sizeof(UiVertex)));
+    prepared_ = true;
+}
+
+void GlUiPass::HideWorldUnderCovers(int width, int height) {
+    if (!prepared_ || geometry_.CoverVertices().empty()) return;
+    // Depth only, at the near end whatever the triangles' own depth: the world's fragments there
+    // fail the depth test before they are shaded, and the quads' colour replaces them all later.
+    glViewport(0, 0, width, height);
+    GlPassState{.depthTest = true, .depthWrite = true, .blend = false, .cullBackFaces = false}.Apply();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (gles_)
+        glDepthRangef(0.f, 0.f);
+    else
+        glDepthRange(0.0, 0.0);
+    glUseProgram(program_);
+    glUniform2f(u_.screenScale, 2.f / static_cast<float>(width), 2.f / static_cast<float>(height));
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(geometry_.Vertices().size()),
+                 static_cast<GLsizei>(geometry_.CoverVertices().size()));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    if (gles_)
+        glDepthRangef(0.f, 1.f);
+    else
+        glDepthRange(0.0, 1.0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlUiPass::Draw(const RenderFrame& frame, int width, int height) {
+    if (!prepared_) return;
+    prepared_ = false;
 
     BeginTriangles(width, height);
     for (const UiBatch& b : geometry_.Batches()) {

@@ -23,6 +23,12 @@ public:
     bool Init(bool gles, std::string& error);
     void Destroy();
 
+    // Before the cameras: the frame's triangles, built and uploaded.
+    void Prepare(const RenderFrame& frame, int width, int height);
+    // After a camera's depth clear: the depth under the opaque quads the interface will draw goes
+    // to the near end, so the world does not shade pixels they hide. Leaves the viewport full-screen.
+    void HideWorldUnderCovers(int width, int height);
+    // Last: the interface over everything, as prepared.
     void Draw(const RenderFrame& frame, int width, int height);
 
 private:
@@ -32,6 +38,8 @@ private:
     GlResourceCache& cache_;
     GlRenderer::Stats& stats_;
     GlMeshPass& meshes_;
+    bool gles_ = false;
+    bool prepared_ = false;  // this frame's triangles are in the buffer
     GLuint program_ = 0;
     glshaders::Uniforms u_;
     GLuint vao_ = 0;

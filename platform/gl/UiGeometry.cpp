@@ -118,6 +118,18 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, in
         }
     }
     std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0 && !b.meshes; });
+    coverVertices_.clear();
+    for (const Cover& cover : covers_) {
+        const Edges& e = cover.edges;
+        if (e.x1 <= 0.f || e.y1 <= 0.f || (width > 0 && e.x0 >= static_cast<float>(width)) ||
+            (height > 0 && e.y0 >= static_cast<float>(height)))
+            continue;
+        const Vector2 uv(0.f);
+        const Vector4 color(1.f);
+        for (Vector2 p : {Vector2(e.x0, e.y0), Vector2(e.x1, e.y0), Vector2(e.x1, e.y1), Vector2(e.x0, e.y0),
+                          Vector2(e.x1, e.y1), Vector2(e.x0, e.y1)})
+            coverVertices_.push_back({p, uv, color, kPlain});
+    }
 }
 
 void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {

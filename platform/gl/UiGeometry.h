@@ -34,6 +34,9 @@ public:
     void Build(const std::vector<UiCommand>& commands, int width = 0, int height = 0);
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
     const std::vector<UiBatch>& Batches() const { return batches_; }
+    // The opaque plain quads once more, on screen, for a renderer to keep the world from shading
+    // what they will hide. No batch draws them.
+    const std::vector<UiVertex>& CoverVertices() const { return coverVertices_; }
 
 private:
     // A rect by its edges, as the quad that draws it has them.
@@ -57,4 +60,5 @@ private:
     std::vector<UiBatch> batches_;
     std::vector<Cover> covers_;
     std::vector<Edges> pieces_;
+    std::vector<UiVertex> coverVertices_;
 };

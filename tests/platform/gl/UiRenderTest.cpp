@@ -211,6 +211,43 @@ TEST_P(UiRenderTest, WhatOpaqueQuadsHideIsLeftOutWithoutChangingThePicture) {
     EXPECT_GT(ring, 50);
 }
 
+TEST_P(UiRenderTest, TheWorldUnderOpaqueQuadsIsNotDrawnButShowsAroundThem) {
+    // The world (a lit box seen by the full-screen camera and, through a corner viewport, by a
+    // second one) under an opaque quad with off-grid edges. The renderer keeps the world from
+    // under the quad; drawn again with the quad textured in plain white (the same colour, nothing
+    // kept out) the pixels must be the very same, round the quad's edges and in the corner too.
+    frame.cameras.clear();
+    SimpleScene(Color(0.f, 0.f, 0.5f));
+    CameraView corner = frame.cameras[0];
+    corner.viewport = RectF{0.5f, 0.5f, 0.5f, 0.5f};
+    corner.clear = CameraClear::DepthOnly;
+    corner.depth = 1.f;
+    frame.cameras.push_back(corner);
+    const auto box = Box(Vector3(3.f));
+    Material red("red", Color(1.f, 0.2f, 0.2f));
+    Add(*box, red, Matrix4x4(1.f));
+    UiCommand q;
+    q.rect = RectF{30.3f, 40.6f, 70.45f, 50.2f};
+    q.color = Color(0.1f, 0.9f, 0.4f);
+    frame.ui.push_back(q);
+    const Picture kept = Draw();
+
+    Texture2D white(1, 1);
+    white.Fill(Color::White());
+    frame.ui[0].texture = &white;
+    const Picture whole = Draw();
+
+    int differing = 0, world = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb a = kept.At(x, y);
+            differing += !Near(a, whole.At(x, y), 0);
+            world += a.r > 100 && a.g < 100;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(world, 500) << "the box does not show round the quad";
+}
+
 INSTANTIATE_TEST_SUITE_P(Api, UiRenderTest, ::testing::Bool(), ApiName);
 
 }  // namespace
