@@ -32,6 +32,16 @@ public:
     void Draw(const RenderFrame& frame, int width, int height);
 
 private:
+    // The program for what a batch needs (UiBatch::Needs bits), linked when first needed; the one
+    // that does everything when a variant does not link.
+    struct Program {
+        GLuint id = 0;
+        glshaders::Uniforms u;
+        bool failed = false;
+        bool placed = false;  // given this frame's screen and atlas sizes
+    };
+    Program& Use(uint8_t needs);
+
     void UploadAtlas();
     void BeginTriangles(int width, int height);
 
@@ -40,8 +50,8 @@ private:
     GlMeshPass& meshes_;
     bool gles_ = false;
     bool prepared_ = false;  // this frame's triangles are in the buffer
-    GLuint program_ = 0;
-    glshaders::Uniforms u_;
+    Program programs_[4];    // by needs; the last does everything
+    int screenWidth_ = 0, screenHeight_ = 0;
     GLuint vao_ = 0;
     GlStreamBuffer buffer_;
     GLuint atlas_ = 0;  // on texture unit 1; unit 0 holds the quads' textures

@@ -147,12 +147,10 @@ void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
         const bool sameClip =
             last.clip == want.clip && (!want.clip || (last.clipX == want.clipX && last.clipY == want.clipY &&
                                                       last.clipW == want.clipW && last.clipH == want.clipH));
-        // Plain quads and glyphs do not sample the image slot, so they join any batch.
-        const bool textureFits = !texture || !last.texture || last.texture == texture;
-        if (sameClip && textureFits) {
-            if (texture) last.texture = texture;
-            return;
-        }
+        // Images keep to batches of their own (merged while the image is the same), so the rest is
+        // drawn by a program that samples no image.
+        const bool textureFits = last.texture == texture;
+        if (sameClip && textureFits) return;
     }
     want.first = static_cast<uint32_t>(vertices_.size());
     batches_.push_back(want);
@@ -166,7 +164,12 @@ void UiGeometry::Emit(const UiCommand& c, Vector2 offset, Vector2 p, Vector2 uv,
         p = pivot + Vector2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
     }
     vertices_.push_back({p + offset, uv, color, kind});
-    ++batches_.back().count;
+    UiBatch& b = batches_.back();
+    ++b.count;
+    if (kind == kTextured)
+        b.needs |= UiBatch::kNeedsImage;
+    else if (kind == kGlyph)
+        b.needs |= UiBatch::kNeedsGlyphs;
 }
 
 void UiGeometry::AddQuad(const UiCommand& c, Vector2 offset, const Vector4& color) {

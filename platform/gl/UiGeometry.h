@@ -17,6 +17,9 @@ struct UiBatch {
     uint32_t first = 0;
     uint32_t count = 0;
     const Texture2D* texture = nullptr;  // for kind 1 vertices
+    // What the batch's vertices need of the program, a bit each.
+    enum Needs : uint8_t { kNeedsImage = 1, kNeedsGlyphs = 2 };
+    uint8_t needs = 0;
     bool clip = false;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     // A step that draws interface models instead of triangles: the range of interfaceMeshes.

@@ -103,12 +103,16 @@ TEST(UiGeometry, RotationTurnsCounterClockwiseAroundThePivot) {
     EXPECT_NEAR(b.max.y, 40.f, 1e-4f);
 }
 
-TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
+TEST(UiGeometry, EffectsComeFirstAndBatchesBreakForImagesAndClips) {
     Texture2D a(1, 1), b(1, 1);
+    static const std::string label = "A";
     UiCommand plain = Quad({0, 0, 10, 10});
     plain.color.a = 0.5f;  // translucent: the copies under it stay whole
     plain.shadow = true;
     plain.outline = true;
+    UiCommand text = Quad({0, 0, 10, 10});
+    text.kind = UiCommand::Kind::Text;
+    text.text = &label;
     UiCommand texA = Quad({0, 0, 10, 10});
     texA.texture = &a;
     UiCommand texA2 = texA;
@@ -117,17 +121,30 @@ TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
     UiCommand clipped = texB;
     clipped.clip = RectF{0, 0, 5, 5};
     UiGeometry g;
-    g.Build({plain, texA, texA2, texB, clipped});
+    g.Build({plain, text, texA, texA2, texB, clipped, plain});
     // Shadow, four outline copies and the quad itself, in that order.
     const auto& v = g.Vertices();
-    ASSERT_EQ(v.size(), (6u + 4u) * 6u);
+    ASSERT_GE(v.size(), 6u * 6u);
     EXPECT_EQ(v[0].position, Vector2(1.f, -1.f));
     EXPECT_EQ(v[5 * 6].color, Vector4(1.f, 1.f, 1.f, 0.5f));
-    ASSERT_EQ(g.Batches().size(), 3u);
-    EXPECT_EQ(g.Batches()[0].texture, &a);
-    EXPECT_EQ(g.Batches()[1].texture, &b);
-    EXPECT_TRUE(g.Batches()[2].clip);
-    EXPECT_EQ(g.Batches()[2].clipW, 5);
+    // Plain quads and glyphs share a batch that needs no image; each image keeps to its own, and
+    // each batch says what it needs of the program.
+    struct Want {
+        const Texture2D* texture;
+        bool clip;
+    };
+    const Want want[] = {{nullptr, false}, {&a, false}, {&b, false}, {&b, true}, {nullptr, false}};
+    ASSERT_EQ(g.Batches().size(), std::size(want));
+    const bool glyphs = FontCache::Shared().Ready(true);  // without a font the text draws nothing
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        const UiBatch& batch = g.Batches()[i];
+        EXPECT_EQ(batch.texture, want[i].texture);
+        EXPECT_EQ(batch.clip, want[i].clip);
+        const uint8_t needs = want[i].texture ? UiBatch::kNeedsImage : (i == 0 && glyphs ? UiBatch::kNeedsGlyphs : 0);
+        EXPECT_EQ(batch.needs, needs);
+    }
+    EXPECT_EQ(g.Batches()[3].clipW, 5);
 }
 
 TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
