@@ -103,7 +103,7 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, in
             if (!AddUncovered(c, index, Vector2(0.f), color)) AddQuad(c, Vector2(0.f), color);
         } else {
             if (!c.text || c.text->empty()) continue;
-            BeginCommand(c, nullptr);
+            BeginCommand(c, nullptr, true);
             if (c.shadow) AddText(c, c.shadowDistance, Effective(c.shadowColor, c.color));
             if (c.outline) {
                 const Vector2 d = c.outlineDistance;
@@ -132,9 +132,10 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, in
     }
 }
 
-void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
+void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture, bool glyphs) {
     UiBatch want;
     want.texture = texture;
+    want.glyphs = glyphs;
     if (c.clip.width > 0.f && c.clip.height > 0.f) {
         want.clip = true;
         want.clipX = static_cast<int>(std::floor(c.clip.x));
@@ -147,9 +148,9 @@ void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
         const bool sameClip =
             last.clip == want.clip && (!want.clip || (last.clipX == want.clipX && last.clipY == want.clipY &&
                                                       last.clipW == want.clipW && last.clipH == want.clipH));
-        // Images keep to batches of their own (merged while the image is the same), so the rest is
-        // drawn by a program that samples no image.
-        const bool textureFits = last.texture == texture;
+        // Plain quads, glyphs and images keep to batches of their own (merged while the image is
+        // the same), so each is drawn by a program that samples only what it needs.
+        const bool textureFits = last.texture == texture && last.glyphs == glyphs;
         if (sameClip && textureFits) return;
     }
     want.first = static_cast<uint32_t>(vertices_.size());

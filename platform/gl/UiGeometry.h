@@ -20,6 +20,7 @@ struct UiBatch {
     // What the batch's vertices need of the program, a bit each.
     enum Needs : uint8_t { kNeedsImage = 1, kNeedsGlyphs = 2 };
     uint8_t needs = 0;
+    bool glyphs = false;  // a batch of text
     bool clip = false;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     // A step that draws interface models instead of triangles: the range of interfaceMeshes.
@@ -54,7 +55,7 @@ private:
     void BuildOnce(const std::vector<UiCommand>& commands, int width, int height);
     bool Hidden(std::size_t command, uint32_t first, int width, int height) const;
     bool AddUncovered(const UiCommand& c, std::size_t command, Vector2 offset, const Vector4& color);
-    void BeginCommand(const UiCommand& c, const Texture2D* texture);
+    void BeginCommand(const UiCommand& c, const Texture2D* texture, bool glyphs = false);
     void AddQuad(const UiCommand& c, Vector2 offset, const Vector4& color);
     void AddText(const UiCommand& c, Vector2 offset, const Vector4& color);
     void Emit(const UiCommand& c, Vector2 offset, Vector2 p, Vector2 uv, const Vector4& color, float kind);

@@ -103,7 +103,7 @@ TEST(UiGeometry, RotationTurnsCounterClockwiseAroundThePivot) {
     EXPECT_NEAR(b.max.y, 40.f, 1e-4f);
 }
 
-TEST(UiGeometry, EffectsComeFirstAndBatchesBreakForImagesAndClips) {
+TEST(UiGeometry, EffectsComeFirstAndBatchesBreakForEachKindAndClip) {
     Texture2D a(1, 1), b(1, 1);
     static const std::string label = "A";
     UiCommand plain = Quad({0, 0, 10, 10});
@@ -127,24 +127,30 @@ TEST(UiGeometry, EffectsComeFirstAndBatchesBreakForImagesAndClips) {
     ASSERT_GE(v.size(), 6u * 6u);
     EXPECT_EQ(v[0].position, Vector2(1.f, -1.f));
     EXPECT_EQ(v[5 * 6].color, Vector4(1.f, 1.f, 1.f, 0.5f));
-    // Plain quads and glyphs share a batch that needs no image; each image keeps to its own, and
-    // each batch says what it needs of the program.
+    // Plain quads, glyphs and each image keep to batches of their own, so each is drawn by a
+    // program that samples only what it needs, and each batch says what that is. Without a font
+    // the text draws nothing and has no batch.
     struct Want {
         const Texture2D* texture;
         bool clip;
+        uint8_t needs;
     };
-    const Want want[] = {{nullptr, false}, {&a, false}, {&b, false}, {&b, true}, {nullptr, false}};
-    ASSERT_EQ(g.Batches().size(), std::size(want));
-    const bool glyphs = FontCache::Shared().Ready(true);  // without a font the text draws nothing
-    for (std::size_t i = 0; i < std::size(want); ++i) {
+    std::vector<Want> want = {{nullptr, false, 0},
+                              {nullptr, false, UiBatch::kNeedsGlyphs},
+                              {&a, false, UiBatch::kNeedsImage},
+                              {&b, false, UiBatch::kNeedsImage},
+                              {&b, true, UiBatch::kNeedsImage},
+                              {nullptr, false, 0}};
+    if (!FontCache::Shared().Ready(true)) want.erase(want.begin() + 1);
+    ASSERT_EQ(g.Batches().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
         const UiBatch& batch = g.Batches()[i];
         EXPECT_EQ(batch.texture, want[i].texture);
         EXPECT_EQ(batch.clip, want[i].clip);
-        const uint8_t needs = want[i].texture ? UiBatch::kNeedsImage : (i == 0 && glyphs ? UiBatch::kNeedsGlyphs : 0);
-        EXPECT_EQ(batch.needs, needs);
+        EXPECT_EQ(batch.needs, want[i].needs);
     }
-    EXPECT_EQ(g.Batches()[3].clipW, 5);
+    EXPECT_EQ(g.Batches()[want.size() - 2].clipW, 5);
 }
 
 TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
