@@ -179,7 +179,8 @@ void GlMeshPass::DrawTransparent(const RenderFrame& f, const CameraView& cam) {
 
 void GlMeshPass::DrawInterface(const RenderFrame& f, uint32_t first, uint32_t count, int width, int height) {
     // Screen pixels straight on: x and y as the interface places them, z away from the viewer
-    // within a generous slab; the depth buffer is cleared so the world's depth hides nothing.
+    // within a generous slab; the depth buffer is cleared under them so the world's depth hides
+    // nothing.
     constexpr float kDepth = 20000.f;
     CameraView cam;
     cam.view = Matrix4x4(1.f);
@@ -192,9 +193,36 @@ void GlMeshPass::DrawInterface(const RenderFrame& f, uint32_t first, uint32_t co
     studio.fog = false;
 
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    // Only where the models can land: the bounds of their boxes on screen, two pixels wider.
+    Vector2 lo(INFINITY), hi(-INFINITY);
+    const auto end = static_cast<uint32_t>(std::min<std::size_t>(f.interfaceMeshes.size(), std::size_t{first} + count));
+    for (uint32_t i = first; i < end; ++i) {
+        const DrawItem& d = f.interfaceMeshes[i];
+        if (!d.mesh || !d.material || d.mesh->vertices.empty()) continue;
+        const GpuMesh* gm = cache_.MeshFor(*d.mesh);
+        if (!gm) continue;
+        for (int c = 0; c < 8; ++c) {
+            const Vector3 corner(c & 1 ? gm->bounds.max.x : gm->bounds.min.x,
+                                 c & 2 ? gm->bounds.max.y : gm->bounds.min.y,
+                                 c & 4 ? gm->bounds.max.z : gm->bounds.min.z);
+            const Vector2 p(d.model * Vector4(corner, 1.f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    const auto pixel = [](float v, int size) {
+        return static_cast<int>(std::clamp(static_cast<double>(v), -1.0, static_cast<double>(size) + 1.0));
+    };
+    const int x0 = std::max(0, pixel(std::floor(lo.x), width) - 2),
+              x1 = std::min(width, pixel(std::ceil(hi.x), width) + 2);
+    const int y0 = std::max(0, pixel(std::floor(lo.y), height) - 2),
+              y1 = std::min(height, pixel(std::ceil(hi.y), height) + 2);
+    if (x1 <= x0 || y1 <= y0) return;  // nothing of them on screen
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     interfaceLight_ = true;
     GlPassState{.depthTest = true, .depthWrite = true, .blend = false, .cullBackFaces = true}.Apply();
     BindCamera(cam, studio);

@@ -109,6 +109,8 @@ void GlRenderer::Impl::DrawCamera(const RenderFrame& f, const CameraView& cam) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
+        ui.HideWorldUnderCovers(width, height);
+        glViewport(x0, y0, x1 - x0, y1 - y0);
     }
     // Opaque first: everything after tests against its depth. Trails lie on the road under the
     // blended meshes; particles come last, over everything.
@@ -143,6 +145,7 @@ void GlRenderer::Impl::Render(const RenderFrame& f) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    ui.Prepare(f, width, height);  // first: the cameras keep the world from under its opaque quads
     SortCameras(f);
     for (uint32_t ci : cameraOrder) DrawCamera(f, f.cameras[ci]);
     ui.Draw(f, width, height);

@@ -209,8 +209,16 @@ uniform vec2 uAtlasScale;  // 1 / atlas size
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
+    // A software rasteriser runs both sides of a branch for every pixel: a batch with no glyphs or
+    // no images is drawn by a variant that leaves that side out.
+#if UI_GLYPHS && UI_IMAGES
     if (vKind > 1.5) c.a *= texture(uAtlas, vUv * uAtlasScale).r;
     else if (vKind > 0.5) c *= texture(uTexture, vUv);
+#elif UI_GLYPHS
+    if (vKind > 1.5) c.a *= texture(uAtlas, vUv * uAtlasScale).r;
+#elif UI_IMAGES
+    if (vKind > 0.5) c *= texture(uTexture, vUv);
+#endif
     oColor = c;
 }
 )";

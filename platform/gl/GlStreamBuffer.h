@@ -13,6 +13,8 @@ public:
 
     // Leaves the buffer bound to GL_ARRAY_BUFFER.
     void Fill(const void* data, GLsizeiptr bytes);
+    // Two arrays one after the other.
+    void Fill(const void* first, GLsizeiptr firstBytes, const void* second, GLsizeiptr secondBytes);
     template <class T>
     void Fill(const std::vector<T>& items) {
         Fill(items.data(), static_cast<GLsizeiptr>(items.size() * sizeof(T)));

@@ -21,20 +21,61 @@ Vector2 RadialDirection(int origin, float degrees) {
     return {s.x * c + s.y * sn, -s.x * sn + s.y * c};
 }
 
-}  // namespace
-
-void UiGeometry::Build(const std::vector<UiCommand>& commands) {
-    FontCache& fonts = FontCache::Shared();
-    const uint64_t generation = fonts.AtlasGeneration();
-    BuildOnce(commands);
-    // A full atlas started over part way through: the earlier glyphs point at stale places.
-    if (fonts.AtlasGeneration() != generation) BuildOnce(commands);
+// A quad of one colour without rotation that replaces every pixel of its rect: the rect is
+// exactly what it covers on screen.
+bool OpaquePlainQuad(const UiCommand& c) {
+    return c.kind == UiCommand::Kind::Quad && !c.texture && c.color.a >= 1.f && c.rotation == 0.f &&
+           (c.fill == FillMethod::None || c.fillAmount >= 1.f) && c.rect.width > 0.f && c.rect.height > 0.f;
 }
 
-void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
+// A quad of one colour, straight and whole: what it covers is a rect, whatever its alpha.
+bool PlainRect(const UiCommand& c) {
+    return c.kind == UiCommand::Kind::Quad && !c.texture && c.rotation == 0.f &&
+           (c.fill == FillMethod::None || c.fillAmount >= 1.f);
+}
+
+}  // namespace
+
+void UiGeometry::Build(const std::vector<UiCommand>& commands, int width, int height) {
+    FontCache& fonts = FontCache::Shared();
+    const uint64_t generation = fonts.AtlasGeneration();
+    BuildOnce(commands, width, height);
+    // A full atlas started over part way through: the earlier glyphs point at stale places.
+    if (fonts.AtlasGeneration() != generation) BuildOnce(commands, width, height);
+}
+
+// Whether the vertices from `first` on (one command's) reach no pixel that shows: off the screen,
+// or inside a later opaque quad. Pixel centres on a shared edge go to the same side of both, so
+// containment of the bounds is enough.
+bool UiGeometry::Hidden(std::size_t command, uint32_t first, int width, int height) const {
+    if (first >= vertices_.size()) return false;
+    Vector2 lo(INFINITY), hi(-INFINITY);
+    for (std::size_t i = first; i < vertices_.size(); ++i) {
+        lo = glm::min(lo, vertices_[i].position);
+        hi = glm::max(hi, vertices_[i].position);
+    }
+    if (width > 0 && height > 0 &&
+        (hi.x <= 0.f || hi.y <= 0.f || lo.x >= static_cast<float>(width) || lo.y >= static_cast<float>(height)))
+        return true;
+    for (const Cover& cover : covers_) {
+        const Edges& e = cover.edges;
+        if (cover.command > command && lo.x >= e.x0 && lo.y >= e.y0 && hi.x <= e.x1 && hi.y <= e.y1) return true;
+    }
+    return false;
+}
+
+void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands, int width, int height) {
     vertices_.clear();
     batches_.clear();
-    for (const UiCommand& c : commands) {
+    covers_.clear();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (OpaquePlainQuad(commands[i]) && !(commands[i].clip.width > 0.f && commands[i].clip.height > 0.f))
+            covers_.push_back(
+                {i, Edges{commands[i].rect.x, commands[i].rect.y, commands[i].rect.x + commands[i].rect.width,
+                          commands[i].rect.y + commands[i].rect.height}});
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const UiCommand& c = commands[index];
+        const auto first = static_cast<uint32_t>(vertices_.size());
         if (c.kind == UiCommand::Kind::Meshes) {
             if (c.meshCount == 0) continue;
             UiBatch b;
@@ -49,16 +90,20 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
         const Vector4 color = c.color.ToVec4();
         if (c.kind == UiCommand::Kind::Quad) {
             BeginCommand(c, c.texture);
-            if (c.shadow) AddQuad(c, c.shadowDistance, Effective(c.shadowColor, c.color));
+            const auto effect = [&](Vector2 offset, const Vector4& effectColor) {
+                if (effectColor.a <= 0.f) return;  // blends to exactly what is there
+                if (!AddUncovered(c, index, offset, effectColor)) AddQuad(c, offset, effectColor);
+            };
+            if (c.shadow) effect(c.shadowDistance, Effective(c.shadowColor, c.color));
             if (c.outline) {
                 const Vector2 d = c.outlineDistance;
                 for (Vector2 o : {Vector2(d.x, d.y), Vector2(d.x, -d.y), Vector2(-d.x, d.y), Vector2(-d.x, -d.y)})
-                    AddQuad(c, o, Effective(c.outlineColor, c.color));
+                    effect(o, Effective(c.outlineColor, c.color));
             }
-            AddQuad(c, Vector2(0.f), color);
+            if (!AddUncovered(c, index, Vector2(0.f), color)) AddQuad(c, Vector2(0.f), color);
         } else {
             if (!c.text || c.text->empty()) continue;
-            BeginCommand(c, nullptr);
+            BeginCommand(c, nullptr, true);
             if (c.shadow) AddText(c, c.shadowDistance, Effective(c.shadowColor, c.color));
             if (c.outline) {
                 const Vector2 d = c.outlineDistance;
@@ -67,13 +112,30 @@ void UiGeometry::BuildOnce(const std::vector<UiCommand>& commands) {
             }
             AddText(c, Vector2(0.f), color);
         }
+        if (Hidden(index, first, width, height)) {
+            batches_.back().count -= static_cast<uint32_t>(vertices_.size() - first);
+            vertices_.resize(first);
+        }
     }
     std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0 && !b.meshes; });
+    coverVertices_.clear();
+    for (const Cover& cover : covers_) {
+        const Edges& e = cover.edges;
+        if (e.x1 <= 0.f || e.y1 <= 0.f || (width > 0 && e.x0 >= static_cast<float>(width)) ||
+            (height > 0 && e.y0 >= static_cast<float>(height)))
+            continue;
+        const Vector2 uv(0.f);
+        const Vector4 color(1.f);
+        for (Vector2 p : {Vector2(e.x0, e.y0), Vector2(e.x1, e.y0), Vector2(e.x1, e.y1), Vector2(e.x0, e.y0),
+                          Vector2(e.x1, e.y1), Vector2(e.x0, e.y1)})
+            coverVertices_.push_back({p, uv, color, kPlain});
+    }
 }
 
-void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
+void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture, bool glyphs) {
     UiBatch want;
     want.texture = texture;
+    want.glyphs = glyphs;
     if (c.clip.width > 0.f && c.clip.height > 0.f) {
         want.clip = true;
         want.clipX = static_cast<int>(std::floor(c.clip.x));
@@ -86,12 +148,10 @@ void UiGeometry::BeginCommand(const UiCommand& c, const Texture2D* texture) {
         const bool sameClip =
             last.clip == want.clip && (!want.clip || (last.clipX == want.clipX && last.clipY == want.clipY &&
                                                       last.clipW == want.clipW && last.clipH == want.clipH));
-        // Plain quads and glyphs do not sample the image slot, so they join any batch.
-        const bool textureFits = !texture || !last.texture || last.texture == texture;
-        if (sameClip && textureFits) {
-            if (texture) last.texture = texture;
-            return;
-        }
+        // Plain quads, glyphs and images keep to batches of their own (merged while the image is
+        // the same), so each is drawn by a program that samples only what it needs.
+        const bool textureFits = last.texture == texture && last.glyphs == glyphs;
+        if (sameClip && textureFits) return;
     }
     want.first = static_cast<uint32_t>(vertices_.size());
     batches_.push_back(want);
@@ -105,7 +165,12 @@ void UiGeometry::Emit(const UiCommand& c, Vector2 offset, Vector2 p, Vector2 uv,
         p = pivot + Vector2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
     }
     vertices_.push_back({p + offset, uv, color, kind});
-    ++batches_.back().count;
+    UiBatch& b = batches_.back();
+    ++b.count;
+    if (kind == kTextured)
+        b.needs |= UiBatch::kNeedsImage;
+    else if (kind == kGlyph)
+        b.needs |= UiBatch::kNeedsGlyphs;
 }
 
 void UiGeometry::AddQuad(const UiCommand& c, Vector2 offset, const Vector4& color) {
@@ -165,6 +230,45 @@ void UiGeometry::AddQuad(const UiCommand& c, Vector2 offset, const Vector4& colo
     Emit(c, offset, p00, t00, color, kind);
     Emit(c, offset, p11, t11, color, kind);
     Emit(c, offset, p01, t01, color, kind);
+}
+
+// A plain rect (the quad or an effect copy of it) less what later opaque quads, and the quad's own
+// opaque body under its copies, cover: false when the quad is not a plain rect. The pieces share
+// edges that are the very numbers the rects are drawn with, so a pixel centre on one goes to the
+// same side as it would have: the pixels drawn are exactly the rect's that show.
+bool UiGeometry::AddUncovered(const UiCommand& c, std::size_t command, Vector2 offset, const Vector4& color) {
+    if (!PlainRect(c) || !(c.rect.width > 0.f) || !(c.rect.height > 0.f)) return false;
+    const RectF& r = c.rect;
+    const Edges own{r.x, r.y, r.x + r.width, r.y + r.height};
+    pieces_.clear();
+    pieces_.push_back({own.x0 + offset.x, own.y0 + offset.y, own.x1 + offset.x, own.y1 + offset.y});
+    const auto subtract = [this](const Edges& e) {
+        for (std::size_t i = pieces_.size(); i-- > 0;) {
+            const Edges p = pieces_[i];
+            if (p.x1 <= e.x0 || p.x0 >= e.x1 || p.y1 <= e.y0 || p.y0 >= e.y1) continue;
+            pieces_[i] = pieces_.back();
+            pieces_.pop_back();
+            if (p.y0 < e.y0) pieces_.push_back({p.x0, p.y0, p.x1, e.y0});  // below
+            if (p.y1 > e.y1) pieces_.push_back({p.x0, e.y1, p.x1, p.y1});  // above
+            const float my0 = std::max(p.y0, e.y0), my1 = std::min(p.y1, e.y1);
+            if (p.x0 < e.x0) pieces_.push_back({p.x0, my0, e.x0, my1});  // left
+            if (p.x1 > e.x1) pieces_.push_back({e.x1, my0, p.x1, my1});  // right
+        }
+    };
+    const bool copy = offset != Vector2(0.f);
+    if (copy && OpaquePlainQuad(c)) subtract(own);
+    for (const Cover& cover : covers_)
+        if (cover.command > command) subtract(cover.edges);
+    const Vector2 uv(0.f);
+    for (const Edges& p : pieces_) {
+        Emit(c, Vector2(0.f), {p.x0, p.y0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x1, p.y0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x1, p.y1}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x0, p.y0}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x1, p.y1}, uv, color, kPlain);
+        Emit(c, Vector2(0.f), {p.x0, p.y1}, uv, color, kPlain);
+    }
+    return true;
 }
 
 void UiGeometry::AddText(const UiCommand& c, Vector2 offset, const Vector4& color) {

@@ -53,6 +53,12 @@ TEST_P(InterfaceModelRenderTest, AModelDrawsOverTheElementsBeforeItAndUnderTheOn
     EXPECT_TRUE(Near(p.At(80, row), {0, 0, 255}, 2)) << p.At(80, row) << ": the later quad over the model";
     EXPECT_TRUE(Near(p.At(20, row), {255, 0, 0}, 2)) << p.At(20, row);
     EXPECT_TRUE(Near(p.At(60, 10), {255, 0, 0}, 2)) << p.At(60, 10) << ": nothing of the model above it";
+    // All of it that the blue quad leaves, to its edges: the red quad under it is opaque, and no
+    // depth from before the model may hide any part of it.
+    int greenPixels = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) greenPixels += p.At(x, y).g > 200 && p.At(x, y).r < 60;
+    EXPECT_NEAR(greenPixels, 30 * 40, 60);
 }
 
 TEST_P(InterfaceModelRenderTest, NearerPartsHideFartherOnesWithinOneModel) {

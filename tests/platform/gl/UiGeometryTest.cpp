@@ -103,11 +103,16 @@ TEST(UiGeometry, RotationTurnsCounterClockwiseAroundThePivot) {
     EXPECT_NEAR(b.max.y, 40.f, 1e-4f);
 }
 
-TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
+TEST(UiGeometry, EffectsComeFirstAndBatchesBreakForEachKindAndClip) {
     Texture2D a(1, 1), b(1, 1);
+    static const std::string label = "A";
     UiCommand plain = Quad({0, 0, 10, 10});
+    plain.color.a = 0.5f;  // translucent: the copies under it stay whole
     plain.shadow = true;
     plain.outline = true;
+    UiCommand text = Quad({0, 0, 10, 10});
+    text.kind = UiCommand::Kind::Text;
+    text.text = &label;
     UiCommand texA = Quad({0, 0, 10, 10});
     texA.texture = &a;
     UiCommand texA2 = texA;
@@ -116,17 +121,109 @@ TEST(UiGeometry, EffectsComeFirstAndBatchesBreakOnlyForNewTexturesOrClips) {
     UiCommand clipped = texB;
     clipped.clip = RectF{0, 0, 5, 5};
     UiGeometry g;
-    g.Build({plain, texA, texA2, texB, clipped});
+    g.Build({plain, text, texA, texA2, texB, clipped, plain});
     // Shadow, four outline copies and the quad itself, in that order.
     const auto& v = g.Vertices();
-    ASSERT_EQ(v.size(), (6u + 4u) * 6u);
+    ASSERT_GE(v.size(), 6u * 6u);
     EXPECT_EQ(v[0].position, Vector2(1.f, -1.f));
-    EXPECT_EQ(v[5 * 6].color, Vector4(1.f));
-    ASSERT_EQ(g.Batches().size(), 3u);
-    EXPECT_EQ(g.Batches()[0].texture, &a);
-    EXPECT_EQ(g.Batches()[1].texture, &b);
-    EXPECT_TRUE(g.Batches()[2].clip);
-    EXPECT_EQ(g.Batches()[2].clipW, 5);
+    EXPECT_EQ(v[5 * 6].color, Vector4(1.f, 1.f, 1.f, 0.5f));
+    // Plain quads, glyphs and each image keep to batches of their own, so each is drawn by a
+    // program that samples only what it needs, and each batch says what that is. Without a font
+    // the text draws nothing and has no batch.
+    struct Want {
+        const Texture2D* texture;
+        bool clip;
+        uint8_t needs;
+    };
+    std::vector<Want> want = {{nullptr, false, 0},
+                              {nullptr, false, UiBatch::kNeedsGlyphs},
+                              {&a, false, UiBatch::kNeedsImage},
+                              {&b, false, UiBatch::kNeedsImage},
+                              {&b, true, UiBatch::kNeedsImage},
+                              {nullptr, false, 0}};
+    if (!FontCache::Shared().Ready(true)) want.erase(want.begin() + 1);
+    ASSERT_EQ(g.Batches().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        const UiBatch& batch = g.Batches()[i];
+        EXPECT_EQ(batch.texture, want[i].texture);
+        EXPECT_EQ(batch.clip, want[i].clip);
+        EXPECT_EQ(batch.needs, want[i].needs);
+    }
+    EXPECT_EQ(g.Batches()[want.size() - 2].clipW, 5);
+}
+
+TEST(UiGeometry, LeavesOutOnlyWhatCannotShow) {
+    // A textured panel (never cut in parts) and what may hide it: its vertices stay exactly when
+    // some part of it shows.
+    struct Case {
+        const char* what;
+        RectF over;
+        float overAlpha;
+        bool overTextured, overFirst;
+        RectF panel;
+        bool drawn;
+    };
+    Texture2D tex(1, 1);
+    const Case cases[] = {
+        {"under a later opaque quad", {0, 0, 100, 100}, 1.f, false, false, {10, 10, 80, 80}, false},
+        {"edge to edge with it", {0, 0, 100, 100}, 1.f, false, false, {1, 1, 98, 98}, false},
+        {"a pixel past its edge", {0, 0, 100, 100}, 1.f, false, false, {10, 10, 91, 80}, true},
+        {"under a translucent quad", {0, 0, 100, 100}, 0.99f, false, false, {10, 10, 80, 80}, true},
+        {"under a textured quad", {0, 0, 100, 100}, 1.f, true, false, {10, 10, 80, 80}, true},
+        {"over an earlier opaque quad", {0, 0, 100, 100}, 1.f, false, true, {10, 10, 80, 80}, true},
+        {"wholly off the screen", {300, 300, 10, 10}, 1.f, false, false, {-200, 10, 150, 80}, false},
+        {"partly off the screen", {300, 300, 10, 10}, 1.f, false, false, {-70, 10, 150, 80}, true},
+    };
+    UiGeometry g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiCommand over = Quad(c.over);
+        over.color.a = c.overAlpha;
+        if (c.overTextured) over.texture = &tex;
+        UiCommand panel = Quad(c.panel);
+        panel.color = Color(1.f, 0.f, 0.f, 0.5f);
+        panel.texture = &tex;
+        panel.outline = true;  // the copies count as the panel's own
+        const std::vector<UiCommand> list = c.overFirst ? std::vector{over, panel} : std::vector{panel, over};
+        g.Build(list, 200, 200);
+        std::size_t panelVertices = 0;  // red and its black outline; the cover is white
+        for (const UiVertex& v : g.Vertices()) panelVertices += v.color.y == 0.f;
+        EXPECT_EQ(panelVertices, c.drawn ? 5u * 6u : 0u);
+    }
+}
+
+TEST(UiGeometry, PlainQuadsKeepOnlyWhatLaterOpaqueQuadsLeave) {
+    // A translucent panel with two opaque buttons on it, one reaching past its edge, and one drawn
+    // before it: only the later ones are cut out of it.
+    const UiCommand earlier = Quad({0, 0, 20, 20});
+    UiCommand panel = Quad({0, 0, 100, 50});
+    panel.color.a = 0.5f;
+    const UiCommand inside = Quad({10, 10, 30, 20}), across = Quad({80, 40, 40, 40});
+    UiGeometry g;
+    g.Build({earlier, panel, inside, across});
+    float panelArea = 0;
+    for (std::size_t i = 0; i + 2 < g.Vertices().size(); i += 3)
+        if (g.Vertices()[i].color.w == 0.5f)
+            panelArea += Area({g.Vertices().begin() + i, g.Vertices().begin() + i + 3});
+    EXPECT_NEAR(panelArea, 100 * 50 - 30 * 20 - 20 * 10, 1e-3f);
+}
+
+TEST(UiGeometry, EffectsUnderAnOpaqueQuadKeepOnlyTheirRing) {
+    UiCommand q = Quad({10, 10, 40, 20});
+    q.outline = true;
+    q.outlineDistance = Vector2(2.f, -2.f);
+    q.shadow = true;
+    q.shadowDistance = Vector2(3.f, -3.f);
+    UiGeometry g;
+    g.Build({q});
+    // Each copy keeps its rect less the quad's: two bands of an L.
+    const float ring = 40 * 20 - 38 * 18, shadowRing = 40 * 20 - 37 * 17;
+    EXPECT_NEAR(Area(g.Vertices()), 4 * ring + shadowRing + 40 * 20, 1e-3f);
+    // A translucent quad shows what lies under it, so its copies stay whole.
+    q.color.a = 0.5f;
+    g.Build({q});
+    EXPECT_NEAR(Area(g.Vertices()), 6 * 40 * 20, 1e-3f);
 }
 
 class TextLayout : public testing::Test {

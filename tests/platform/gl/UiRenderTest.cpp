@@ -172,6 +172,82 @@ TEST_P(UiRenderTest, OutlineAndShadowDrawUnderTheText) {
     EXPECT_GT(white, 4);
 }
 
+TEST_P(UiRenderTest, WhatOpaqueQuadsHideIsLeftOutWithoutChangingThePicture) {
+    // A translucent panel, an outlined opaque quad on it and an opaque quad over part of both; the
+    // renderer cuts what the opaque ones hide. Drawn again with the opaque quads textured in plain
+    // white (the same colours, but nothing is cut for them) the pixels must be the very same,
+    // off-grid edges and blended overlaps included.
+    UiCommand panel;
+    panel.rect = RectF{4.5f, 8.25f, 100.f, 70.7f};
+    panel.color = Color(0.2f, 0.3f, 1.f, 0.6f);
+    UiCommand q;
+    q.rect = RectF{10.3f, 20.6f, 40.5f, 30.25f};
+    q.color = Color(1.f, 0.8f, 0.1f);
+    q.outline = true;
+    q.outlineColor = Color(1.f, 0.f, 0.f, 0.5f);
+    q.outlineDistance = Vector2(1.5f, -1.25f);
+    q.shadow = true;
+    q.shadowColor = Color(0.f, 1.f, 0.f, 0.4f);
+    q.shadowDistance = Vector2(3.f, -2.5f);
+    UiCommand over;
+    over.rect = RectF{40.75f, 15.1f, 30.f, 20.35f};
+    over.color = Color(0.f, 0.6f, 0.3f);
+    frame.ui = {panel, q, over};
+    const Picture cut = Draw();
+
+    Texture2D white(1, 1);
+    white.Fill(Color::White());
+    frame.ui[1].texture = frame.ui[2].texture = &white;
+    const Picture whole = Draw();
+
+    int differing = 0, ring = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb a = cut.At(x, y);
+            differing += !Near(a, whole.At(x, y), 0);
+            ring += a.r > 100 && a.g < 100;  // the red of the outline round the quad
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ring, 50);
+}
+
+TEST_P(UiRenderTest, TheWorldUnderOpaqueQuadsIsNotDrawnButShowsAroundThem) {
+    // The world (a lit box seen by the full-screen camera and, through a corner viewport, by a
+    // second one) under an opaque quad with off-grid edges. The renderer keeps the world from
+    // under the quad; drawn again with the quad textured in plain white (the same colour, nothing
+    // kept out) the pixels must be the very same, round the quad's edges and in the corner too.
+    frame.cameras.clear();
+    SimpleScene(Color(0.f, 0.f, 0.5f));
+    CameraView corner = frame.cameras[0];
+    corner.viewport = RectF{0.5f, 0.5f, 0.5f, 0.5f};
+    corner.clear = CameraClear::DepthOnly;
+    corner.depth = 1.f;
+    frame.cameras.push_back(corner);
+    const auto box = Box(Vector3(3.f));
+    Material red("red", Color(1.f, 0.2f, 0.2f));
+    Add(*box, red, Matrix4x4(1.f));
+    UiCommand q;
+    q.rect = RectF{30.3f, 40.6f, 70.45f, 50.2f};
+    q.color = Color(0.1f, 0.9f, 0.4f);
+    frame.ui.push_back(q);
+    const Picture kept = Draw();
+
+    Texture2D white(1, 1);
+    white.Fill(Color::White());
+    frame.ui[0].texture = &white;
+    const Picture whole = Draw();
+
+    int differing = 0, world = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb a = kept.At(x, y);
+            differing += !Near(a, whole.At(x, y), 0);
+            world += a.r > 100 && a.g < 100;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(world, 500) << "the box does not show round the quad";
+}
+
 INSTANTIATE_TEST_SUITE_P(Api, UiRenderTest, ::testing::Bool(), ApiName);
 
 }  // namespace
