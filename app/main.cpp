@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -68,7 +69,11 @@ public:
             drewContent_ = !frame_.cameras.empty() || !frame_.ui.empty() || !frame_.interfaceMeshes.empty();
             drewScene_ = SceneManager::GetActiveScene().name;  // the scene may change before the frame ends
         }
+        if (afterDraw) afterDraw();
     }
+    // Called once the frame is drawn, before the frame's scene loads are built: a window shows the
+    // picture then, so a scene asked for in this frame does not hold it back.
+    std::function<void()> afterDraw;
     // While set, each frame notes whether it showed anything (a camera's view or the interface) and
     // of which scene.
     bool watchStartUp = false;
@@ -114,9 +119,12 @@ struct Session {
         // Changes that found the store locked by another program go now, never waiting.
         PlayerPrefs::Save();
     }
-    bool Done(int limit) const {
-        if (limit > 0 && frame >= limit) return true;
-        return replay && frame >= replay->recording().frames;
+    bool Done(int limit) const { return DoneAt(frame, limit); }
+    // Whether the frame being run is the last one (the count moves on after it).
+    bool EndsWithThisFrame(int limit) const { return DoneAt(frame + 1, limit); }
+    bool DoneAt(int64_t count, int limit) const {
+        if (limit > 0 && count >= limit) return true;
+        return replay && count >= replay->recording().frames;
     }
     ~Session() {
         if (!privateDir) return;
@@ -439,6 +447,7 @@ public:
         else
             SoundBank::Preload();
         render_ = std::make_unique<RenderSystem>(renderer_);
+        render_->afterDraw = [this] { Present(session_.EndsWithThisFrame(opt_.frames)); };
         render_->watchStartUp = true;
         World::RegisterSystem(render_.get());
         // Screenshots step at a fixed 1/60 s so the same command gives the same picture;
@@ -480,19 +489,11 @@ public:
         const auto now = Clock::now();
         const float dt = fixedStep_ ? session_.step : std::chrono::duration<float>(now - last_).count();
         last_ = now;
+        presented_ = false;
         World::Get().Frame(dt);
         session_.AfterFrame();
         const bool lastFrame = session_.Done(opt_.frames);
-        if (lastFrame && !opt_.screenshot.empty()) {
-            int w = 0, h = 0;
-            const auto pixels = renderer_.ReadPixels(w, h);
-            if (!WritePng(opt_.screenshot, pixels, w, h)) {
-                Say("cannot write the screenshot to " + opt_.screenshot);
-                rc_ = 1;
-            }
-        }
-        window_.Swap();
-        NoteFirstFrames();
+        if (!presented_) Present(lastFrame);  // a frame that drew nothing still shows
         // Once the first screen is up, what later frames may draw with is prepared a piece a frame.
         if (warmingUp_ && !render_->watchStartUp) warmingUp_ = renderer_.WarmUpStep();
         return !(ev.quit || lastFrame || Application::QuitRequested());
@@ -516,6 +517,21 @@ public:
     }
 
 private:
+    // The drawn frame to the screen (and to the screenshot first, on the last frame).
+    void Present(bool lastFrame) {
+        presented_ = true;
+        if (lastFrame && !opt_.screenshot.empty()) {
+            int w = 0, h = 0;
+            const auto pixels = renderer_.ReadPixels(w, h);
+            if (!WritePng(opt_.screenshot, pixels, w, h)) {
+                Say("cannot write the screenshot to " + opt_.screenshot);
+                rc_ = 1;
+            }
+        }
+        window_.Swap();
+        NoteFirstFrames();
+    }
+
     // How long each step of start-up took, for --verbose.
     void NoteStage(const std::string& what) {
         const auto now = Clock::now();
@@ -554,6 +570,7 @@ private:
     bool fixedStep_ = false;
     bool paced_ = false;
     bool firstContentLogged_ = false;
+    bool presented_ = false;  // this frame's picture went to the screen
     bool warmingUp_ = true;
     Clock::time_point last_, started_;
     std::optional<Clock::time_point> stageEnd_;
