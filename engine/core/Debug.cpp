@@ -3,7 +3,7 @@
 #include <cstdio>
 
 namespace {
-Debug::LineRing& Ring() {
+Debug::LineRing& KeptLines() {
     static Debug::LineRing lines;
     return lines;
 }
@@ -19,35 +19,23 @@ void Debug::SetVerbose(bool verbose) { gVerbose = verbose; }
 bool Debug::Verbose() { return gVerbose; }
 void Debug::SetQuiet(bool quiet) { gQuiet = quiet; }
 
-const Debug::LineRing& Debug::Lines() { return Ring(); }
+const Debug::LineRing& Debug::Lines() { return KeptLines(); }
 
 bool Debug::Contains(std::string_view fragment) { return Count(fragment) > 0; }
 
 std::size_t Debug::Count(std::string_view fragment) {
     std::size_t n = 0;
-    for (const auto& line : Ring())
+    for (const auto& line : KeptLines())
         if (line.text.find(fragment) != std::string::npos) ++n;
     return n;
 }
 
-void Debug::Clear() {
-    LineRing& ring = Ring();
-    ring.oldest_ = ring.count_ = 0;
-}
+void Debug::Clear() { KeptLines().clear(); }
 
 void Debug::Write(Level level, std::string_view text) {
-    LineRing& ring = Ring();
-    if (ring.slots_.empty()) {
-        ring.slots_.resize(kKeptLines);
-        for (Line& slot : ring.slots_) slot.text.reserve(kLineRoom);
-    }
-    // Once the ring is full the oldest line's slot takes the new one.
-    std::size_t slot = ring.oldest_ + ring.count_;
-    if (ring.count_ == kKeptLines)
-        ring.oldest_ = (ring.oldest_ + 1) % kKeptLines;
-    else
-        ++ring.count_;
-    Line& line = ring.slots_[slot % kKeptLines];
+    LineRing& ring = KeptLines();
+    if (ring.capacity() == 0) ring.reserve(kKeptLines, [](Line& slot) { slot.text.reserve(kLineRoom); });
+    Line& line = ring.next_back();  // once full, the oldest line's slot takes the new one
     line.level = level;
     line.text.assign(text);
     const bool echo = gVerbose || (level != Level::Info && !gQuiet);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Ring.h"
+
 // The game's log. Lines are kept in a ring for tests and echoed to stderr when verbose.
 class Debug {
 public:
@@ -24,45 +26,7 @@ public:
 
     // The kept lines, oldest first. Their slots and text buffers are made once and reused, so a
     // line logged during play asks the heap for nothing unless it is longer than kLineRoom.
-    class LineRing {
-    public:
-        class const_iterator {
-        public:
-            using value_type = Line;
-            using difference_type = std::ptrdiff_t;
-            const_iterator() = default;
-            const_iterator(const LineRing* ring, std::size_t i) : ring_(ring), i_(i) {}
-            const Line& operator*() const { return (*ring_)[i_]; }
-            const Line* operator->() const { return &(*ring_)[i_]; }
-            const_iterator& operator++() {
-                ++i_;
-                return *this;
-            }
-            const_iterator operator++(int) {
-                const_iterator was = *this;
-                ++i_;
-                return was;
-            }
-            bool operator==(const const_iterator&) const = default;
-
-        private:
-            const LineRing* ring_ = nullptr;
-            std::size_t i_ = 0;
-        };
-        bool empty() const { return count_ == 0; }
-        std::size_t size() const { return count_; }
-        const Line& operator[](std::size_t i) const { return slots_[(oldest_ + i) % slots_.size()]; }
-        const Line& front() const { return (*this)[0]; }
-        const Line& back() const { return (*this)[count_ - 1]; }
-        const_iterator begin() const { return {this, 0}; }
-        const_iterator end() const { return {this, count_}; }
-
-    private:
-        friend class Debug;
-        std::vector<Line> slots_;  // kKeptLines once the first line comes
-        std::size_t oldest_ = 0;
-        std::size_t count_ = 0;
-    };
+    using LineRing = Ring<Line>;
     static const LineRing& Lines();
     static bool Contains(std::string_view fragment);
     static std::size_t Count(std::string_view fragment);

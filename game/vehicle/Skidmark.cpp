@@ -3,23 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 
-void Skidmark::Sections::reserve(std::size_t n) {
-    if (n <= ring_.size()) return;
-    std::size_t room = 16;
-    while (room < n) room *= 2;
-    std::vector<Section> grown(room);
-    for (std::size_t i = 0; i < count_; ++i) grown[i] = (*this)[i];
-    ring_.swap(grown);
-    head_ = 0;
-}
-
-void Skidmark::Sections::push_front(const Section& s) {
-    if (count_ == ring_.size()) reserve(count_ + 1);
-    head_ = (head_ + ring_.size() - 1) & (ring_.size() - 1);
-    ring_[head_] = s;
-    ++count_;
-}
-
 void Skidmark::Awake() {
     GameObject* go = gameObject();
     auto* filter = go->GetComponent<MeshFilter>();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+#include "engine/core/Ring.h"
 
 class Mesh;
 class MeshFilter;
@@ -22,51 +23,7 @@ public:
     };
     // Sections newest first. Marks are added and dropped every frame of a drift, so they live in
     // a ring that keeps its room instead of asking the heap as they come and go.
-    class Sections {
-    public:
-        class const_iterator {
-        public:
-            using value_type = Section;
-            using difference_type = std::ptrdiff_t;
-            const_iterator() = default;
-            const_iterator(const Sections* ring, std::size_t i) : ring_(ring), i_(i) {}
-            const Section& operator*() const { return (*ring_)[i_]; }
-            const Section* operator->() const { return &(*ring_)[i_]; }
-            const_iterator& operator++() {
-                ++i_;
-                return *this;
-            }
-            const_iterator operator++(int) {
-                const_iterator was = *this;
-                ++i_;
-                return was;
-            }
-            bool operator==(const const_iterator&) const = default;
-
-        private:
-            const Sections* ring_ = nullptr;
-            std::size_t i_ = 0;
-        };
-
-        bool empty() const { return count_ == 0; }
-        std::size_t size() const { return count_; }
-        std::size_t capacity() const { return ring_.size(); }
-        const Section& operator[](std::size_t i) const { return ring_[(head_ + i) & (ring_.size() - 1)]; }
-        const Section& front() const { return (*this)[0]; }
-        const Section& back() const { return (*this)[count_ - 1]; }
-        const_iterator begin() const { return {this, 0}; }
-        const_iterator end() const { return {this, count_}; }
-        void push_front(const Section& s);
-        void pop_back() { --count_; }
-        void clear() { count_ = 0; }
-        // Room for at least `n` sections (rounded up to a power of two).
-        void reserve(std::size_t n);
-
-    private:
-        std::vector<Section> ring_;  // a power of two long, or empty
-        std::size_t head_ = 0;       // the newest
-        std::size_t count_ = 0;
-    };
+    using Sections = Ring<Section>;
     bool emit = false;
     float width = 0.3f;
     float duration = 3.f;
