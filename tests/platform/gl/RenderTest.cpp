@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "GlTestSupport.h"
@@ -9,7 +10,26 @@ using namespace gltest;
 
 namespace {
 
-class RenderTest : public GlFixture {};
+// A lit box and a glass one: two mesh variants in opaque and blended draw states, what a warm-up
+// prepares. The meshes and materials live as long as the returned value.
+struct LitAndGlass {
+    std::shared_ptr<Mesh> box;
+    std::unique_ptr<Material> lit, glass;
+};
+
+class RenderTest : public GlFixture {
+protected:
+    LitAndGlass LitAndGlassScene() {
+        SimpleScene(Color(0.2f, 0.3f, 0.4f));
+        LitAndGlass s{Box(Vector3(2.f), Color(1.f, 0.8f, 0.6f)),
+                      std::make_unique<Material>("lit", Color(0.9f, 0.5f, 0.3f)),
+                      std::make_unique<Material>("glass", Color(0.2f, 0.4f, 1.f, 0.5f))};
+        s.glass->blend = BlendMode::Transparent;
+        Add(*s.box, *s.lit, At(Vector3(-1.f, 0.f, 0.f)));
+        Add(*s.box, *s.glass, At(Vector3(1.f, 0.f, -1.f)));
+        return s;
+    }
+};
 
 TEST_P(RenderTest, ClearsToTheCameraColourAndToBlackWithoutCameras) {
     frame.cameras.push_back(LookAt(Vector3(0, 0, -5), Vector3(0.f)));
@@ -392,13 +412,7 @@ TEST_P(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
 
 // The warm-up ends, draws nothing, and leaves every later frame as it would have been.
 TEST_P(RenderTest, WarmingUpChangesNoPicture) {
-    SimpleScene(Color(0.2f, 0.3f, 0.4f));
-    auto box = Box(Vector3(2.f), Color(1.f, 0.8f, 0.6f));
-    Material lit("lit", Color(0.9f, 0.5f, 0.3f));
-    Material glass("glass", Color(0.2f, 0.4f, 1.f, 0.5f));
-    glass.blend = BlendMode::Transparent;
-    Add(*box, lit, At(Vector3(-1.f, 0.f, 0.f)));
-    Add(*box, glass, At(Vector3(1.f, 0.f, -1.f)));
+    const LitAndGlass scene = LitAndGlassScene();
     const Picture before = Draw();
 
     GlRenderer fresh;
@@ -416,13 +430,7 @@ TEST_P(RenderTest, WarmingUpChangesNoPicture) {
 // A launch warms up what an earlier one drew and nothing more; notes it cannot trust (damaged,
 // cut short, from another layout of the variants) plan nothing, and the frames draw the same.
 TEST_P(RenderTest, TheWarmUpFollowsTheNotesOfAnEarlierLaunch) {
-    SimpleScene(Color(0.2f, 0.3f, 0.4f));
-    auto box = Box(Vector3(2.f), Color(1.f, 0.8f, 0.6f));
-    Material lit("lit", Color(0.9f, 0.5f, 0.3f));
-    Material glass("glass", Color(0.2f, 0.4f, 1.f, 0.5f));
-    glass.blend = BlendMode::Transparent;
-    Add(*box, lit, At(Vector3(-1.f, 0.f, 0.f)));
-    Add(*box, glass, At(Vector3(1.f, 0.f, -1.f)));
+    const LitAndGlass scene = LitAndGlassScene();
     const Picture before = Draw();
     const std::string notes = renderer->WarmUpNotes();
 
